@@ -1,0 +1,1 @@
+# placeholder: the shared JUCE module library comes with the shell
