@@ -1,0 +1,88 @@
+#include "Model.h"
+
+#include "HostCommandLine.h"
+
+namespace quorindal::analytics
+{
+const juce::Identifier Model::userPreferencesType{"UserPreferences"};
+const juce::Identifier Model::consentPropertyName{"userConsentsToAnalytics"};
+
+Model::Model(const juce::ValueTree& analyticsTree)
+    : tree(analyticsTree),
+      consentProperty(tree.getOrCreateChildWithName(userPreferencesType, nullptr), consentPropertyName)
+{
+    consentProperty.onChange = [this] { notifyListeners(); };
+}
+
+Model::Model(const Model& other) : Model(other.tree)
+{
+}
+
+void Model::addListener(ConsentListener* listener)
+{
+    if (listener != nullptr)
+        listeners.add(listener); // ListenerList ignores a listener that is already there
+}
+
+Model::Consent Model::getConsent() const
+{
+    if (hostCommandLineContains(bypassAnalyticsSwitch))
+        return Consent::denied;
+
+    const auto* value = consentProperty.tree.getPropertyPointer(consentPropertyName);
+    if (value == nullptr || value->isVoid() || value->isUndefined())
+        return Consent::unknown;
+
+    return static_cast<bool>(*value) ? Consent::granted : Consent::denied;
+}
+
+void Model::setConsent(Consent consent)
+{
+    auto& preferences = consentProperty.tree;
+    switch (consent)
+    {
+    case Consent::granted:
+        preferences.setProperty(consentPropertyName, true, nullptr);
+        break;
+    case Consent::denied:
+        preferences.setProperty(consentPropertyName, false, nullptr);
+        break;
+    default:
+        // No answer is stored as no attribute at all, so that a saved file reads back as unknown.
+        preferences.removeProperty(consentPropertyName, nullptr);
+        break;
+    }
+}
+
+void Model::loadFromFile(const juce::File& file)
+{
+    if (!file.existsAsFile())
+        return;
+
+    const auto consentBefore = getConsent();
+    copyTreeRecursively(juce::ValueTree::fromXml(file.loadFileAsString()), tree);
+
+    if (getConsent() != consentBefore && consentProperty.onChange)
+        consentProperty.onChange();
+}
+
+void Model::saveToFile(const juce::File& file) const
+{
+    file.replaceWithText(tree.toXmlString(), false, false, "\r\n");
+}
+
+void Model::notifyListeners()
+{
+    listeners.call([this](ConsentListener& listener) { listener.consentChanged(*this); });
+}
+
+void copyTreeRecursively(const juce::ValueTree& source, juce::ValueTree& destination)
+{
+    for (const auto& sourceChild : source)
+    {
+        auto destinationChild = destination.getOrCreateChildWithName(sourceChild.getType(), nullptr);
+        copyTreeRecursively(sourceChild, destinationChild);
+    }
+    destination.copyPropertiesFrom(source, nullptr);
+}
+} // namespace quorindal::analytics

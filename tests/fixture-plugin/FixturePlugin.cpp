@@ -1,0 +1,11 @@
+#include "FixtureProduct.h"
+
+juce::String ardixPluginSuite::getProductName()
+{
+    return "Ardix Fixture";
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new ardixPluginSuite::PluginFilter(fixture::createParameterLayout(), fixture::createEngine, nullptr);
+}
