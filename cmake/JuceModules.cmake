@@ -45,7 +45,7 @@ ardix_add_juce_modules(juce_modules_host
 # A VST3 plug-in of the suite: product code in a static library, JUCE's VST3 wrapper around it,
 # and the modules from `juce_modules`.
 function(ardix_add_vst3_plugin target)
-    cmake_parse_arguments(ARG "" "PRODUCT_NAME;PLUGIN_CODE;SUBCATEGORY" "SOURCES;LIBRARIES" ${ARGN})
+    cmake_parse_arguments(ARG "DELIVERABLE" "PRODUCT_NAME;PLUGIN_CODE;SUBCATEGORY" "SOURCES;LIBRARIES" ${ARGN})
     juce_add_plugin(${target}
         PRODUCT_NAME "${ARG_PRODUCT_NAME}"
         COMPANY_NAME "Quorindal"
@@ -61,4 +61,7 @@ function(ardix_add_vst3_plugin target)
         COPY_PLUGIN_AFTER_BUILD FALSE)
     target_sources(${target} PRIVATE ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} juce_modules)
+    if(ARG_DELIVERABLE)
+        add_dependencies(plugins ${target}_VST3)
+    endif()
 endfunction()

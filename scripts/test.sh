@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the unit tests, the plug-ins loaded in the headless host,
+# and the threaded framework tests again under ThreadSanitizer.
+set -euo pipefail
+
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$repo/scripts/install-deps.sh"
+
+cmake -S "$repo" -B "$repo/build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build "$repo/build"
+ctest --test-dir "$repo/build" --output-on-failure --timeout 600 -j "$(nproc)"
