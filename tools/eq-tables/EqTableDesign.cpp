@@ -38,6 +38,11 @@ constexpr double kLowShelfGains[8] = {2, 4, 6, 8, 10, 12, 14, 16};
 constexpr double kLowShelfHalfWayBottom[6] = {115, 232, 410, 678, 992, 1331};
 constexpr double kLowShelfHalfWayTop[6] = {78, 167, 313, 553, 861, 1203};
 constexpr double kHalfWayRate = 44100.0;
+// How far the 16 dB shapes of the low positions rise above their gain at 20 Hz (the rise of the
+// shape's bump); 0 leaves the position's shape as scaled. From 95 Hz up the level stays within
+// 0.11 dB of the gain.
+constexpr double kLowShelfTopExcessAt20Hz[6] = {1.15, 0.40, 0.08, 0, 0, 0};
+constexpr double kLevelProbeHz = 20.0;
 
 Complex quadratic(double c0, double c1, double c2, Complex z1)
 {
@@ -147,7 +152,7 @@ double lowShelfHalfWay(const LowShelfSections& c, double gainDb, double sampleRa
     return std::sqrt(low * high);
 }
 
-LowShelfAnalogue blendShapes(double t, double scale)
+LowShelfAnalogue blendShapes(double t, double scale, double qFactor = 1.0)
 {
     static const LowShelfAnalogue kLowShelfBottom = analogueOfLowShelfRow(kLowShelf160Boost2, kTellingRate);
     static const LowShelfAnalogue kLowShelfTop = analogueOfLowShelfRow(kLowShelf160Boost16, kTellingRate);
@@ -155,14 +160,14 @@ LowShelfAnalogue blendShapes(double t, double scale)
     LowShelfAnalogue s;
     s.zeroHz = scale * logBlend(kLowShelfBottom.zeroHz, kLowShelfTop.zeroHz);
     s.pole1Hz = scale * logBlend(kLowShelfBottom.pole1Hz, kLowShelfTop.pole1Hz);
-    s.q1 = (1 - t) * kLowShelfBottom.q1 + t * kLowShelfTop.q1;
+    s.q1 = qFactor * ((1 - t) * kLowShelfBottom.q1 + t * kLowShelfTop.q1);
     s.pole2Hz = scale * logBlend(kLowShelfBottom.pole2Hz, kLowShelfTop.pole2Hz);
     s.q2 = (1 - t) * kLowShelfBottom.q2 + t * kLowShelfTop.q2;
     return s;
 }
 
 // Frequency scale of one position's shape that puts its 44100 Hz half-way frequency on the table value.
-double fitLowShelfScale(int iF, bool top)
+double fitLowShelfScale(int iF, bool top, double qFactor = 1.0)
 {
     const double gainDb = top ? kLowShelfGains[7] : kLowShelfGains[0];
     const double wanted = lowShelfHalfWayHz(iF, top);
@@ -171,11 +176,32 @@ double fitLowShelfScale(int iF, bool top)
     for (int i = 0; i < 80; ++i)
     {
         const double mid = 0.5 * (low + high);
-        const auto shape = blendShapes(top ? 1.0 : 0.0, base * std::exp(mid));
+        const auto shape = blendShapes(top ? 1.0 : 0.0, base * std::exp(mid), qFactor);
         const double got = lowShelfHalfWay(lowShelfBilinear(shape, kHalfWayRate), gainDb, kHalfWayRate);
         (got < wanted ? low : high) = mid;
     }
     return base * std::exp(0.5 * (low + high));
+}
+
+// Q of the first section of a 16 dB shape that gives its wanted level at 20 Hz, with the half-way
+// frequency kept in place; a higher Q raises the bump below the corner.
+double fitLowShelfQFactor(int iF, double* scale)
+{
+    const double gainDb = kLowShelfGains[7];
+    const double k = std::pow(10.0, gainDb / 20.0) - 1.0;
+    double low = std::log(0.3), high = std::log(3.0);
+    for (int i = 0; i < 50; ++i)
+    {
+        const double mid = 0.5 * (low + high);
+        const double factor = std::exp(mid);
+        const auto shape = blendShapes(1.0, fitLowShelfScale(iF, true, factor), factor);
+        const auto c = lowShelfBilinear(shape, kHalfWayRate);
+        const double excess = 20 * std::log10(lowShelfMagnitude(c.data(), k, kLevelProbeHz, kHalfWayRate)) - gainDb;
+        (excess > kLowShelfTopExcessAt20Hz[iF] ? high : low) = mid;
+    }
+    const double factor = std::exp(0.5 * (low + high));
+    *scale = fitLowShelfScale(iF, true, factor);
+    return factor;
 }
 
 std::vector<Complex> quarticRoots(const double p[5])
@@ -306,12 +332,16 @@ const std::vector<LowShelfAnalogue>& lowShelfAnalogues()
             // The 160 Hz shapes are the template itself.
             const bool anchor = kLowShelfPositions[iF] == kLowShelfTemplateHz;
             const double bottom = anchor ? 1.0 : fitLowShelfScale(iF, false);
-            const double top = anchor ? 1.0 : fitLowShelfScale(iF, true);
+            double top = 1.0, qFactor = 1.0;
+            if (!anchor && kLowShelfTopExcessAt20Hz[iF] > 0)
+                qFactor = fitLowShelfQFactor(iF, &top);
+            else if (!anchor)
+                top = fitLowShelfScale(iF, true);
             for (int iG = 0; iG < 8; ++iG)
             {
                 const double t = (kLowShelfGains[iG] - kLowShelfGains[0]) / (kLowShelfGains[7] - kLowShelfGains[0]);
                 const double scale = std::exp((1 - t) * std::log(bottom) + t * std::log(top));
-                result[iF + 6 * iG] = blendShapes(t, scale);
+                result[iF + 6 * iG] = blendShapes(t, scale, std::exp(t * std::log(qFactor)));
             }
         }
         return result;

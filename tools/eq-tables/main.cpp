@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -52,6 +53,36 @@ struct Table
             values[rate][c][position] = row[c];
     }
 };
+
+double roundToStored(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", value);
+    return std::strtod(text, nullptr);
+}
+
+// Near DC, 1 + a1 + a2 is tiny at low corners and high rates, so rounding the poles to the stored
+// digits moves the DC gain; the numerator is rescaled to the rounded poles to keep it.
+void roundKeepingDcGain(double* numerator, double* poles)
+{
+    const double before = 1 + poles[0] + poles[1];
+    poles[0] = roundToStored(poles[0]);
+    poles[1] = roundToStored(poles[1]);
+    const double scale = (1 + poles[0] + poles[1]) / before;
+    for (int i = 0; i < 3; ++i)
+        numerator[i] *= scale;
+}
+
+void roundSectionsKeepingDcGain(Table& table, int rate, int position, bool twoSections)
+{
+    double row[10];
+    for (int c = 0; c < table.coefficients; ++c)
+        row[c] = table.values[rate][c][position];
+    roundKeepingDcGain(row, row + 3);
+    if (twoSections)
+        roundKeepingDcGain(row + 5, row + 8);
+    table.set(rate, position, row);
+}
 
 void setBiquad(Table& table, int rate, int position, const Biquad& s)
 {
@@ -176,6 +207,15 @@ int main(int argc, char** argv)
             lowpass.set(r, iF, lowpassSections(CLowpass::kFrequencySteps[iF], fs).data());
     }
 
+    for (int r = 0; r < kNumRateColumns; ++r)
+    {
+        for (int idx = 0; idx < parametric.positions; ++idx)
+            if (idx / bellF % bellG != 0)
+                roundSectionsKeepingDcGain(parametric, r, idx, false);
+        for (int idx = shelfF; idx < highShelf.positions; ++idx)
+            roundSectionsKeepingDcGain(highShelf, r, idx, false);
+    }
+
     // The given rows take their slots as they stand.
     const auto bellSlot = [&](double hz, int iG, int iQ) {
         int iF = 0;
@@ -205,6 +245,11 @@ int main(int argc, char** argv)
                 const LowShelfSections cut = lowShelfCut(boost, CLowShelf::kGainSteps[iG]);
                 lowShelf.set(r, lowBlock + idx, cut.data());
             }
+    for (int r = 0; r < kNumRateColumns; ++r)
+        for (int idx = 0; idx < lowShelf.positions; ++idx)
+            roundSectionsKeepingDcGain(lowShelf, r, idx, true);
+    lowShelf.set(0, 3, kLowShelf160Boost2);
+    lowShelf.set(0, 3 + lowF * (lowG - 1), kLowShelf160Boost16);
     lowShelf.set(0, lowBlock + 3 + lowF * (lowG - 1), kLowShelf160Cut16);
 
     std::FILE* out = std::fopen(argv[1], "w");
