@@ -403,9 +403,7 @@ void CFilter::getCoefficients(double* numerator, double* denominator) const
     std::copy(std::begin(a), std::end(a), denominator);
 }
 
-void CFilter::selectTables()
-{
-}
+void CFilter::selectTables() {}
 
 void CFilter::assignCoefficientPointers()
 {

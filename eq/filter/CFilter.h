@@ -88,7 +88,8 @@ protected:
     virtual void setQSteps(const double* steps, int count);
     virtual void invertCoefficients();
     virtual void clampValue(double low, double* value, double high) const;
-    virtual void findSegment(double value, const double* steps, int count, double* fraction, int* index) const;
+    virtual void findSegment(double value, const double* steps, int count, double* fraction,
+                             int* index) const;
     virtual double rampToward(double current, double target) const;
 
     bool bypassed = false;

@@ -7,7 +7,8 @@ namespace tolvan::coefficientTables
 {
 
 inline constexpr int kNumRateColumns = 6;
-inline constexpr double kRateColumns[kNumRateColumns] = {44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0};
+inline constexpr double kRateColumns[kNumRateColumns] = {44100.0, 48000.0,  88200.0,
+                                                         96000.0, 176400.0, 192000.0};
 
 // The column whose rate equals the truncated sample rate; any other rate uses the 44100 Hz column.
 int findRateColumn(double sampleRate);

@@ -287,11 +287,13 @@ TEST(CFilterTest, WorkingCoefficientsGlide)
         band->getCoefficients(b1, a1);
         // Targets at the first positions, gain 0 dB, 48 kHz column.
         const int column = tables::findRateColumn(48000);
-        const double* const* t = c.type == 4 ? tables::parametric[column]
+        const double* const* t = c.type == 4   ? tables::parametric[column]
                                  : c.type == 1 ? tables::highpass[column]
                                                : tables::lowShelf[column];
-        const double* live0[11] = {&b0[0], &b0[1], &b0[2], &a0[1], &a0[2], &b0[3], &b0[4], &b0[5], &a0[4], &a0[5], &b0[6]};
-        const double* live1[11] = {&b1[0], &b1[1], &b1[2], &a1[1], &a1[2], &b1[3], &b1[4], &b1[5], &a1[4], &a1[5], &b1[6]};
+        const double* live0[11] = {&b0[0], &b0[1], &b0[2], &a0[1], &a0[2], &b0[3],
+                                   &b0[4], &b0[5], &a0[4], &a0[5], &b0[6]};
+        const double* live1[11] = {&b1[0], &b1[1], &b1[2], &a1[1], &a1[2], &b1[3],
+                                   &b1[4], &b1[5], &a1[4], &a1[5], &b1[6]};
         if (c.type == 1)
         {
             live0[7] = &a0[4];
@@ -300,7 +302,8 @@ TEST(CFilterTest, WorkingCoefficientsGlide)
         for (int i = 0; i < c.count; ++i)
         {
             const double target = i < c.count - (c.type == 2 ? 1 : 0) ? t[i][0] : 0.0; // k = 0 at 0 dB
-            EXPECT_NEAR(*live1[i], c.factor * target + (1 - c.factor) * *live0[i], 1e-15) << c.type << ", " << i;
+            EXPECT_NEAR(*live1[i], c.factor * target + (1 - c.factor) * *live0[i], 1e-15)
+                << c.type << ", " << i;
         }
     }
 }
@@ -315,8 +318,8 @@ TEST(CFilterTest, FindSegmentOnAndBetweenPositions)
         int index;
         double fraction;
     };
-    const Case cases[] = {{33, 0, 0}, {50, 1, 0}, {41.5, 0, 0.5}, {15000, 18, 0}, {18000, 18, 1},
-                          {0, 0, 0},  {1e6, 18, 1}, {1000, 9, 0.5}};
+    const Case cases[] = {{33, 0, 0},     {50, 1, 0}, {41.5, 0, 0.5}, {15000, 18, 0},
+                          {18000, 18, 1}, {0, 0, 0},  {1e6, 18, 1},   {1000, 9, 0.5}};
     for (const Case& c : cases)
     {
         int index = -1;
@@ -356,9 +359,20 @@ TEST(CFilterTest, RateColumnSelection)
         double rate;
         int column;
     };
-    const Case cases[] = {{44100, 0},  {44100.5, 0},  {44099.9, 0}, {48000.0, 1}, {88200, 2},
-                          {96000, 3},  {176400, 4},   {192000, 5},  {22050, 0},   {32000, 0},
-                          {384000, 0}, {0, 0},        {-48000, 0},  {std::numeric_limits<double>::quiet_NaN(), 0},
+    const Case cases[] = {{44100, 0},
+                          {44100.5, 0},
+                          {44099.9, 0},
+                          {48000.0, 1},
+                          {88200, 2},
+                          {96000, 3},
+                          {176400, 4},
+                          {192000, 5},
+                          {22050, 0},
+                          {32000, 0},
+                          {384000, 0},
+                          {0, 0},
+                          {-48000, 0},
+                          {std::numeric_limits<double>::quiet_NaN(), 0},
                           {std::numeric_limits<double>::infinity(), 0}};
     for (const Case& c : cases)
         EXPECT_EQ(tables::findRateColumn(c.rate), c.column) << c.rate;
@@ -382,7 +396,8 @@ TEST(CFilterTest, CutsInvertBoosts)
         int type;
         double frequency, gain, q;
     };
-    for (const Case c : {Case{4, 1200, 6, 1}, Case{4, 75, 12.3, 3.1}, Case{0, 10000, 16, 0}, Case{0, 5000, 2.5, 0}})
+    for (const Case c :
+         {Case{4, 1200, 6, 1}, Case{4, 75, 12.3, 3.1}, Case{0, 10000, 16, 0}, Case{0, 5000, 2.5, 0}})
     {
         const auto boost = std::make_unique<FilterProbe<CParametric>>();
         const auto cutBand = std::make_unique<FilterProbe<CParametric>>();
@@ -424,7 +439,8 @@ TEST(CFilterTest, CutsInvertBoosts)
     up.settle();
     down.settle();
     for (double hz : {20.0, 110.0, 553.0, 1000.0, 3052.0, 15000.0})
-        EXPECT_NEAR(20 * std::log10(std::abs(up.response(hz, 44100) * down.response(hz, 44100))), 0.0, 0.01) << hz;
+        EXPECT_NEAR(20 * std::log10(std::abs(up.response(hz, 44100) * down.response(hz, 44100))), 0.0, 0.01)
+            << hz;
     EXPECT_NEAR(20 * std::log10(std::abs(up.response(110, 44100))), 17.16, 0.05);
     EXPECT_NEAR(20 * std::log10(std::abs(up.response(553, 44100))), 8.0, 0.05);
 }
@@ -487,11 +503,13 @@ template <typename Band> void expectStableInterpolatedSets()
                     const double f = fLow * std::pow(fHigh / fLow, i / 80.0);
                     band.setParameters(g, f, q, true);
                     const double* t = band.targets;
-                    ASSERT_LT(poleRadius(t[3], t[4]), 1.0) << rate << " Hz: " << g << " dB, " << f << " Hz, Q " << q;
+                    ASSERT_LT(poleRadius(t[3], t[4]), 1.0)
+                        << rate << " Hz: " << g << " dB, " << f << " Hz, Q " << q;
                     if (band.getType() == CFilter::kLayoutBiquad)
                     {
                         ASSERT_GT(t[0], 0.0);
-                        ASSERT_LT(poleRadius(t[1] / t[0], t[2] / t[0]), 1.0) << rate << " Hz: " << g << " dB, " << f;
+                        ASSERT_LT(poleRadius(t[1] / t[0], t[2] / t[0]), 1.0)
+                            << rate << " Hz: " << g << " dB, " << f;
                     }
                     if (band.getType() == CFilter::kLayoutBiquadFirstOrder)
                     {
@@ -499,7 +517,8 @@ template <typename Band> void expectStableInterpolatedSets()
                     }
                     if (band.getType() == CFilter::kLayoutTwoBiquadsMixed)
                     {
-                        ASSERT_LT(poleRadius(t[8], t[9]), 1.0) << rate << " Hz: " << g << " dB, " << f << " Hz";
+                        ASSERT_LT(poleRadius(t[8], t[9]), 1.0)
+                            << rate << " Hz: " << g << " dB, " << f << " Hz";
                         ASSERT_GT(t[10], -1.0);
                     }
                 }
@@ -518,7 +537,8 @@ TEST(CFilterTest, EveryInterpolatedSetIsStable)
 
 TEST(CFilterTest, NonFiniteInputDoesNotPoisonTheBand)
 {
-    const double poisons[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+    const double poisons[] = {std::numeric_limits<double>::quiet_NaN(),
+                              std::numeric_limits<double>::infinity(),
                               -std::numeric_limits<double>::infinity()};
     for (int type = 0; type < 5; ++type)
         for (double poison : poisons)

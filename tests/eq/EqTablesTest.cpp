@@ -88,11 +88,12 @@ TEST(EqTablesTest, DesignedEntriesFollowTheirAnalogueResponses)
                     const Biquad s = biquadAt(tables::parametric[r], idx);
                     const double centre = CParametric::kFrequencySteps[iF];
                     double at = 0;
-                    const double error = worstErrorDb([&](double hz) { return biquadMagnitude(s, hz, fs); },
-                                                      [&](double hz) { return bellMagnitude(hz, centre, bellShape(iQ, iG)); },
-                                                      grid, &at);
-                    EXPECT_LE(error, kBellToleranceDb) << "bell " << centre << " Hz, gain " << iG << ", Q " << iQ
-                                                       << " at " << fs << " Hz, worst at " << at << " Hz";
+                    const double error = worstErrorDb(
+                        [&](double hz) { return biquadMagnitude(s, hz, fs); },
+                        [&](double hz) { return bellMagnitude(hz, centre, bellShape(iQ, iG)); }, grid, &at);
+                    EXPECT_LE(error, kBellToleranceDb)
+                        << "bell " << centre << " Hz, gain " << iG << ", Q " << iQ << " at " << fs
+                        << " Hz, worst at " << at << " Hz";
                     bells.take(error, r, idx, at);
                     bellsPerRate[r].take(error, r, idx, at);
                 }
@@ -102,18 +103,22 @@ TEST(EqTablesTest, DesignedEntriesFollowTheirAnalogueResponses)
                 const int idx = iF + kShelfF * iG;
                 const Biquad s = biquadAt(tables::highShelf[r], idx);
                 double at = 0;
-                const double error = worstErrorDb(
-                    [&](double hz) { return biquadMagnitude(s, hz, fs); },
-                    [&](double hz) { return highShelfMagnitude(hz, highShelfCorner(iF), highShelfShape(iG)); }, grid, &at);
-                EXPECT_LE(error, kHighShelfToleranceDb) << "high shelf " << CHighShelf::kFrequencySteps[iF] << " Hz, gain "
-                                                        << iG << " at " << fs << " Hz, worst at " << at << " Hz";
+                const double error =
+                    worstErrorDb([&](double hz) { return biquadMagnitude(s, hz, fs); },
+                                 [&](double hz)
+                                 { return highShelfMagnitude(hz, highShelfCorner(iF), highShelfShape(iG)); },
+                                 grid, &at);
+                EXPECT_LE(error, kHighShelfToleranceDb)
+                    << "high shelf " << CHighShelf::kFrequencySteps[iF] << " Hz, gain " << iG << " at " << fs
+                    << " Hz, worst at " << at << " Hz";
                 shelves.take(error, r, idx, at);
                 shelvesPerRate[r].take(error, r, idx, at);
             }
     }
-    std::printf("[ worst    ] bell %.3f dB (entry %d at %.0f Hz, %.0f Hz); high shelf %.3f dB (entry %d at %.0f Hz, %.0f Hz)\n",
-                bells.errorDb, bells.position, kRateColumns[bells.rate], bells.hz, shelves.errorDb, shelves.position,
-                kRateColumns[shelves.rate], shelves.hz);
+    std::printf("[ worst    ] bell %.3f dB (entry %d at %.0f Hz, %.0f Hz); high shelf %.3f dB (entry %d at "
+                "%.0f Hz, %.0f Hz)\n",
+                bells.errorDb, bells.position, kRateColumns[bells.rate], bells.hz, shelves.errorDb,
+                shelves.position, kRateColumns[shelves.rate], shelves.hz);
     for (int r = 0; r < kNumRateColumns; ++r)
         std::printf("[ worst    ]   %6.0f Hz: bell %.3f dB, high shelf %.3f dB\n", kRateColumns[r],
                     bellsPerRate[r].errorDb, shelvesPerRate[r].errorDb);
@@ -132,10 +137,10 @@ TEST(EqTablesTest, DesignedEntriesFollowTheirAnalogueResponses)
                 const auto row = rowAt(tables::lowShelf[r], idx);
                 const double k = kOf(CLowShelf::kGainSteps[iG]);
                 double at = 0;
-                const double error =
-                    worstErrorDb([&](double hz) { return lowShelfMagnitude(row.data(), k, hz, fs); },
-                                 [&](double hz) { return lowShelfAnalogueMagnitude(hz, k, lowShelfAnalogues()[idx]); },
-                                 grid, &at);
+                const double error = worstErrorDb(
+                    [&](double hz) { return lowShelfMagnitude(row.data(), k, hz, fs); },
+                    [&](double hz) { return lowShelfAnalogueMagnitude(hz, k, lowShelfAnalogues()[idx]); },
+                    grid, &at);
                 lows.take(error, r, idx, at);
             }
     }
@@ -208,7 +213,8 @@ TEST(EqTablesTest, ZeroDbEntriesAreFlat)
             for (int iF = 0; iF < kBellF; ++iF)
             {
                 const Biquad s = biquadAt(tables::parametric[r], iF + kBellF * kBellG * iQ);
-                EXPECT_TRUE(s.b0 == 1 && s.b1 == s.a1 && s.b2 == s.a2) << "bell " << iF << ", Q " << iQ << ", rate " << r;
+                EXPECT_TRUE(s.b0 == 1 && s.b1 == s.a1 && s.b2 == s.a2)
+                    << "bell " << iF << ", Q " << iQ << ", rate " << r;
             }
         for (int iF = 0; iF < kShelfF; ++iF)
         {
@@ -267,12 +273,14 @@ TEST(EqTablesTest, PassTablesFollowTheirClosedForms)
             const auto row = rowAt(tables::highpass[r], iF);
             const auto exact = highpassSections(hz, fs);
             for (int c = 0; c < 8; ++c)
-                EXPECT_NEAR(row[c], exact[c], 5e-10 * std::fabs(exact[c])) << "high-pass " << hz << " Hz, rate " << fs;
+                EXPECT_NEAR(row[c], exact[c], 5e-10 * std::fabs(exact[c]))
+                    << "high-pass " << hz << " Hz, rate " << fs;
             EXPECT_EQ(row[5], row[0]); // b3 is b0, not -b4
             EXPECT_LT(passMagnitude(row, 0.0, fs), 1e-6) << hz;
             if (hz <= 330)
             {
-                EXPECT_NEAR(passMagnitude(row, fs / 2, fs), 1.0, 3e-4) << "high-pass " << hz << " Hz, rate " << fs;
+                EXPECT_NEAR(passMagnitude(row, fs / 2, fs), 1.0, 3e-4)
+                    << "high-pass " << hz << " Hz, rate " << fs;
             }
         }
         for (int iF = 0; iF < static_cast<int>(std::size(CLowpass::kFrequencySteps)); ++iF)
@@ -281,7 +289,8 @@ TEST(EqTablesTest, PassTablesFollowTheirClosedForms)
             const auto row = rowAt(tables::lowpass[r], iF);
             const auto exact = lowpassSections(hz, fs);
             for (int c = 0; c < 8; ++c)
-                EXPECT_NEAR(row[c], exact[c], 5e-10 * std::fabs(exact[c])) << "low-pass " << hz << " Hz, rate " << fs;
+                EXPECT_NEAR(row[c], exact[c], 5e-10 * std::fabs(exact[c]))
+                    << "low-pass " << hz << " Hz, rate " << fs;
             // 10 significant digits leave a few parts in a million at the low positions and high rates.
             EXPECT_NEAR(passMagnitude(row, 0.0, fs), 1.0, 1e-4) << hz;
             EXPECT_LT(passMagnitude(row, fs / 2, fs), 1e-6) << hz;
@@ -340,10 +349,11 @@ TEST(EqTablesTest, LowShelfCutMirrorsBoost)
                 const double g = CLowShelf::kGainSteps[iG];
                 for (double hz : logGrid(10, fs / 2 * 0.999, 300))
                 {
-                    const double sum = lowShelfLevelDb(r, idx, g, hz) + lowShelfLevelDb(r, kLowBlock + idx, -g, hz);
+                    const double sum =
+                        lowShelfLevelDb(r, idx, g, hz) + lowShelfLevelDb(r, kLowBlock + idx, -g, hz);
                     worst = std::max(worst, std::fabs(sum));
-                    ASSERT_LE(std::fabs(sum), 0.01) << CLowShelf::kFrequencySteps[iF] << " Hz, " << g << " dB at " << hz
-                                                    << " Hz, rate " << fs;
+                    ASSERT_LE(std::fabs(sum), 0.01) << CLowShelf::kFrequencySteps[iF] << " Hz, " << g
+                                                    << " dB at " << hz << " Hz, rate " << fs;
                 }
             }
     }
@@ -367,7 +377,8 @@ TEST(EqTablesTest, LowShelfSectionShapes)
         {
             const auto row = rowAt(tables::lowShelf[r], idx);
             // The second section is a low-pass with unity gain at DC.
-            EXPECT_NEAR((row[5] + row[6] + row[7]) / (1 + row[8] + row[9]), 1.0, 1e-7) << idx << ", rate " << r;
+            EXPECT_NEAR((row[5] + row[6] + row[7]) / (1 + row[8] + row[9]), 1.0, 1e-7)
+                << idx << ", rate " << r;
             EXPECT_NEAR(row[6] / row[5], 2.0, 1e-3) << idx << ", rate " << r;
             EXPECT_NEAR(row[7] / row[5], 1.0, 1e-3) << idx << ", rate " << r;
             // So is the whole added part, also where 1 + a1 + a2 is tiny (33 Hz at 192 kHz).

@@ -13,22 +13,25 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2.0 * kPi;
 
 // qz / qp of the bells by Q position (0.667, 1, 2, 4) and gain position (0 ... 16 dB).
-constexpr double kBellQz[4][9] = {
-    {0.3656, 0.3395, 0.3144, 0.2901, 0.266, 0.242, 0.2178, 0.1932, 0.168},
-    {0.4346, 0.4032, 0.3732, 0.344, 0.3152, 0.2866, 0.2577, 0.2284, 0.1984},
-    {0.5762, 0.5336, 0.4931, 0.4538, 0.4152, 0.3768, 0.3383, 0.2994, 0.2597},
-    {1.031, 0.9498, 0.873, 0.7994, 0.7277, 0.6572, 0.5872, 0.517, 0.4463}};
-constexpr double kBellQp[4][9] = {
-    {0.3656, 0.3934, 0.4239, 0.4584, 0.499, 0.5494, 0.6166, 0.7159, 0.8875},
-    {0.4346, 0.4682, 0.5049, 0.5466, 0.5957, 0.657, 0.7391, 0.8609, 1.073},
-    {0.5762, 0.6218, 0.672, 0.7292, 0.7969, 0.8819, 0.9967, 1.169, 1.475},
-    {1.031, 1.12, 1.218, 1.332, 1.469, 1.644, 1.888, 2.269, 2.993}};
+constexpr double kBellQz[4][9] = {{0.3656, 0.3395, 0.3144, 0.2901, 0.266, 0.242, 0.2178, 0.1932, 0.168},
+                                  {0.4346, 0.4032, 0.3732, 0.344, 0.3152, 0.2866, 0.2577, 0.2284, 0.1984},
+                                  {0.5762, 0.5336, 0.4931, 0.4538, 0.4152, 0.3768, 0.3383, 0.2994, 0.2597},
+                                  {1.031, 0.9498, 0.873, 0.7994, 0.7277, 0.6572, 0.5872, 0.517, 0.4463}};
+constexpr double kBellQp[4][9] = {{0.3656, 0.3934, 0.4239, 0.4584, 0.499, 0.5494, 0.6166, 0.7159, 0.8875},
+                                  {0.4346, 0.4682, 0.5049, 0.5466, 0.5957, 0.657, 0.7391, 0.8609, 1.073},
+                                  {0.5762, 0.6218, 0.672, 0.7292, 0.7969, 0.8819, 0.9967, 1.169, 1.475},
+                                  {1.031, 1.12, 1.218, 1.332, 1.469, 1.644, 1.888, 2.269, 2.993}};
 
 constexpr double kHighShelfCorners[6] = {346.2, 510.0, 738.1, 1087.4, 1571.5, 2211.4};
-constexpr HighShelfShape kHighShelfShapes[9] = {
-    {1, 0.518, 1, 0.518},           {0.9769, 0.5276, 1.031, 0.5094}, {0.9621, 0.5401, 1.074, 0.5024},
-    {0.9554, 0.5565, 1.136, 0.4966}, {0.9545, 0.5769, 1.221, 0.4896}, {0.9586, 0.6026, 1.345, 0.479},
-    {0.9718, 0.6366, 1.548, 0.4611}, {0.9922, 0.6813, 1.931, 0.4217}, {1.02, 0.7419, 3.08, 0.3134}};
+constexpr HighShelfShape kHighShelfShapes[9] = {{1, 0.518, 1, 0.518},
+                                                {0.9769, 0.5276, 1.031, 0.5094},
+                                                {0.9621, 0.5401, 1.074, 0.5024},
+                                                {0.9554, 0.5565, 1.136, 0.4966},
+                                                {0.9545, 0.5769, 1.221, 0.4896},
+                                                {0.9586, 0.6026, 1.345, 0.479},
+                                                {0.9718, 0.6366, 1.548, 0.4611},
+                                                {0.9922, 0.6813, 1.931, 0.4217},
+                                                {1.02, 0.7419, 3.08, 0.3134}};
 
 // Low shelf: the 160 Hz rows at 2 and 16 dB mapped back through the bilinear transform at 44100 Hz.
 constexpr double kLowShelfTemplateHz = 160.0;
@@ -138,7 +141,8 @@ double denominatorPower(double a1, double a2, double omega)
 double lowShelfHalfWay(const LowShelfSections& c, double gainDb, double sampleRate)
 {
     const double k = std::pow(10.0, gainDb / 20.0) - 1.0;
-    const auto levelDb = [&](double hz) { return 20 * std::log10(lowShelfMagnitude(c.data(), k, hz, sampleRate)); };
+    const auto levelDb = [&](double hz)
+    { return 20 * std::log10(lowShelfMagnitude(c.data(), k, hz, sampleRate)); };
     double low = 10.0;
     double high = low;
     while (levelDb(high) > gainDb / 2 && high < 20000)
@@ -156,7 +160,8 @@ LowShelfAnalogue blendShapes(double t, double scale, double qFactor = 1.0)
 {
     static const LowShelfAnalogue kLowShelfBottom = analogueOfLowShelfRow(kLowShelf160Boost2, kTellingRate);
     static const LowShelfAnalogue kLowShelfTop = analogueOfLowShelfRow(kLowShelf160Boost16, kTellingRate);
-    const auto logBlend = [t](double x, double y) { return std::exp((1 - t) * std::log(x) + t * std::log(y)); };
+    const auto logBlend = [t](double x, double y)
+    { return std::exp((1 - t) * std::log(x) + t * std::log(y)); };
     LowShelfAnalogue s;
     s.zeroHz = scale * logBlend(kLowShelfBottom.zeroHz, kLowShelfTop.zeroHz);
     s.pole1Hz = scale * logBlend(kLowShelfBottom.pole1Hz, kLowShelfTop.pole1Hz);
@@ -196,7 +201,8 @@ double fitLowShelfQFactor(int iF, double* scale)
         const double factor = std::exp(mid);
         const auto shape = blendShapes(1.0, fitLowShelfScale(iF, true, factor), factor);
         const auto c = lowShelfBilinear(shape, kHalfWayRate);
-        const double excess = 20 * std::log10(lowShelfMagnitude(c.data(), k, kLevelProbeHz, kHalfWayRate)) - gainDb;
+        const double excess =
+            20 * std::log10(lowShelfMagnitude(c.data(), k, kLevelProbeHz, kHalfWayRate)) - gainDb;
         (excess > kLowShelfTopExcessAt20Hz[iF] ? high : low) = mid;
     }
     const double factor = std::exp(0.5 * (low + high));
@@ -325,7 +331,8 @@ double lowShelfHalfWayHz(int frequencyIndex, bool atTopGain)
 
 const std::vector<LowShelfAnalogue>& lowShelfAnalogues()
 {
-    static const std::vector<LowShelfAnalogue> shapes = [] {
+    static const std::vector<LowShelfAnalogue> shapes = []
+    {
         std::vector<LowShelfAnalogue> result(48);
         for (int iF = 0; iF < 6; ++iF)
         {
@@ -339,7 +346,8 @@ const std::vector<LowShelfAnalogue>& lowShelfAnalogues()
                 top = fitLowShelfScale(iF, true);
             for (int iG = 0; iG < 8; ++iG)
             {
-                const double t = (kLowShelfGains[iG] - kLowShelfGains[0]) / (kLowShelfGains[7] - kLowShelfGains[0]);
+                const double t =
+                    (kLowShelfGains[iG] - kLowShelfGains[0]) / (kLowShelfGains[7] - kLowShelfGains[0]);
                 const double scale = std::exp((1 - t) * std::log(bottom) + t * std::log(top));
                 result[iF + 6 * iG] = blendShapes(t, scale, std::exp(t * std::log(qFactor)));
             }
@@ -379,8 +387,8 @@ double passMagnitude(const PassSections& c, double hz, double sampleRate)
 Complex lowShelfAddedPart(const double* c, double hz, double sampleRate)
 {
     const Complex z1 = std::polar(1.0, -kTwoPi * hz / sampleRate);
-    return quadratic(c[0], c[1], c[2], z1) / quadratic(1.0, c[3], c[4], z1) * quadratic(c[5], c[6], c[7], z1) /
-           quadratic(1.0, c[8], c[9], z1);
+    return quadratic(c[0], c[1], c[2], z1) / quadratic(1.0, c[3], c[4], z1) *
+           quadratic(c[5], c[6], c[7], z1) / quadratic(1.0, c[8], c[9], z1);
 }
 
 double lowShelfMagnitude(const double* c, double k, double hz, double sampleRate)
@@ -420,15 +428,16 @@ PassSections highpassSections(double hz, double sampleRate)
 {
     const double k = kPi * hz / sampleRate;
     const double d = 1 + k + k * k;
-    return {1 / d, -2 / d, 1 / d, 2 * (k * k - 1) / d, (1 - k + k * k) / d, 1 / d, -1 / (1 + k), (k - 1) / (k + 1)};
+    return {1 / d,        -2 / d,           1 / d, 2 * (k * k - 1) / d, (1 - k + k * k) / d, 1 / d,
+            -1 / (1 + k), (k - 1) / (k + 1)};
 }
 
 PassSections lowpassSections(double hz, double sampleRate)
 {
     const double k = std::tan(kPi * hz / sampleRate);
     const double d = (1 + k) * (1 + k);
-    return {k * k / d,       2 * k * k / d,   k * k / d,        2 * (k * k - 1) / d,
-            (1 - k) * (1 - k) / d, k / (1 + k), k / (1 + k), (k - 1) / (k + 1)};
+    return {k * k / d,   2 * k * k / d, k * k / d,        2 * (k * k - 1) / d, (1 - k) * (1 - k) / d,
+            k / (1 + k), k / (1 + k),   (k - 1) / (k + 1)};
 }
 
 void impulseInvariantPoles(double poleHz, double qp, double sampleRate, double* a1, double* a2)
@@ -499,14 +508,17 @@ double fitNumerator(double a1, double a2, const Magnitude& target, const std::ve
     {
         // Measure what the factored section really does.
         const Biquad section = *result;
-        bestWorst = worstErrorDb([&](double hz) { return biquadMagnitude(section, hz, sampleRate); }, target, grid);
+        bestWorst =
+            worstErrorDb([&](double hz) { return biquadMagnitude(section, hz, sampleRate); }, target, grid);
     }
     return bestWorst;
 }
 
-double refinePoles(const Magnitude& target, const std::vector<double>& grid, double sampleRate, Biquad* section)
+double refinePoles(const Magnitude& target, const std::vector<double>& grid, double sampleRate,
+                   Biquad* section)
 {
-    const auto cost = [&](const double p[2], Biquad* out) {
+    const auto cost = [&](const double p[2], Biquad* out)
+    {
         const double a1 = p[0], a2 = p[1];
         // Keep a margin inside the stability triangle.
         if (!(std::fabs(a2) < 0.9999 && std::fabs(a1) < 1 + a2 - 1e-6))
@@ -519,9 +531,8 @@ double refinePoles(const Magnitude& target, const std::vector<double>& grid, dou
     };
 
     // Nelder-Mead in (a1, a2), started from the given poles.
-    double simplex[3][2] = {{section->a1, section->a2},
-                            {section->a1 + 0.01, section->a2},
-                            {section->a1, section->a2 + 0.01}};
+    double simplex[3][2] = {
+        {section->a1, section->a2}, {section->a1 + 0.01, section->a2}, {section->a1, section->a2 + 0.01}};
     double value[3];
     for (int i = 0; i < 3; ++i)
         value[i] = cost(simplex[i], nullptr);
@@ -534,8 +545,10 @@ double refinePoles(const Magnitude& target, const std::vector<double>& grid, dou
                                        std::fabs(simplex[worst][1] - simplex[best][1]));
         if (value[worst] - value[best] < 1e-5 && spread < 1e-9)
             break;
-        double centre[2] = {(simplex[best][0] + simplex[middle][0]) / 2, (simplex[best][1] + simplex[middle][1]) / 2};
-        const auto along = [&](double t, double out[2]) {
+        double centre[2] = {(simplex[best][0] + simplex[middle][0]) / 2,
+                            (simplex[best][1] + simplex[middle][1]) / 2};
+        const auto along = [&](double t, double out[2])
+        {
             out[0] = centre[0] + t * (simplex[worst][0] - centre[0]);
             out[1] = centre[1] + t * (simplex[worst][1] - centre[1]);
         };
@@ -637,7 +650,8 @@ LowShelfSections lowShelfCut(const LowShelfSections& boost, double boostGainDb)
     if (std::fabs(roots[0].imag()) > tiny)
     {
         for (int i = 0; i < 3; ++i)
-            if (partner < 0 || std::abs(rest[i] - std::conj(roots[0])) < std::abs(rest[partner] - std::conj(roots[0])))
+            if (partner < 0 ||
+                std::abs(rest[i] - std::conj(roots[0])) < std::abs(rest[partner] - std::conj(roots[0])))
                 partner = i;
     }
     else
@@ -651,7 +665,8 @@ LowShelfSections lowShelfCut(const LowShelfSections& boost, double boostGainDb)
     second[0] = rest[0];
     second[1] = rest[1];
 
-    const auto monic = [](const Complex r[2], double* c1, double* c2) {
+    const auto monic = [](const Complex r[2], double* c1, double* c2)
+    {
         *c1 = -(r[0] + r[1]).real();
         *c2 = (r[0] * r[1]).real();
     };
@@ -662,7 +677,7 @@ LowShelfSections lowShelfCut(const LowShelfSections& boost, double boostGainDb)
     // Second section: the boost's second numerator shape at unity gain at DC.
     const double secondScale = (1 + p2a + p2b) / (n2[0] + n2[1] + n2[2]);
     const double firstScale = (1 + kb) / lead / secondScale;
-    cut = {firstScale * n1[0], firstScale * n1[1], firstScale * n1[2], p1a, p1b,
+    cut = {firstScale * n1[0],  firstScale * n1[1],  firstScale * n1[2],  p1a, p1b,
            secondScale * n2[0], secondScale * n2[1], secondScale * n2[2], p2a, p2b};
     return cut;
 }

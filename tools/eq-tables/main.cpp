@@ -43,7 +43,8 @@ struct Table
 
     Table(std::string tableName, int coefficientCount, int positionCount)
         : name(std::move(tableName)), coefficients(coefficientCount), positions(positionCount),
-          values(kNumRateColumns, std::vector<std::vector<double>>(coefficientCount, std::vector<double>(positionCount)))
+          values(kNumRateColumns,
+                 std::vector<std::vector<double>>(coefficientCount, std::vector<double>(positionCount)))
     {
     }
 
@@ -90,8 +91,8 @@ void setBiquad(Table& table, int rate, int position, const Biquad& s)
     table.set(rate, position, row);
 }
 
-Biquad designSection(double poleHz, double qp, const Magnitude& target, double sampleRate, double refineAboveDb,
-                     bool flat, int* refinedCount)
+Biquad designSection(double poleHz, double qp, const Magnitude& target, double sampleRate,
+                     double refineAboveDb, bool flat, int* refinedCount)
 {
     Biquad section;
     impulseInvariantPoles(poleHz, qp, sampleRate, &section.a1, &section.a2);
@@ -104,7 +105,8 @@ Biquad designSection(double poleHz, double qp, const Magnitude& target, double s
         return section;
     }
     const auto grid = logGrid(20.0, upperCheckFrequency(sampleRate), kFitPoints);
-    const double worst = fitNumerator(section.a1, section.a2, target, grid, sampleRate, kLawsonIterations, &section);
+    const double worst =
+        fitNumerator(section.a1, section.a2, target, grid, sampleRate, kLawsonIterations, &section);
     if (!(worst <= refineAboveDb))
     {
         Biquad refined = section;
@@ -132,7 +134,8 @@ void writeTable(std::FILE* out, const Table& table)
 
 void writePointers(std::FILE* out, const Table& table)
 {
-    std::fprintf(out, "const double* const %s[kNumRateColumns][%d] = {\n", table.name.c_str(), table.coefficients);
+    std::fprintf(out, "const double* const %s[kNumRateColumns][%d] = {\n", table.name.c_str(),
+                 table.coefficients);
     for (int r = 0; r < kNumRateColumns; ++r)
     {
         std::fprintf(out, "    {");
@@ -180,8 +183,8 @@ int main(int argc, char** argv)
                     const double centre = CParametric::kFrequencySteps[iF];
                     const BellShape shape = bellShape(iQ, iG);
                     const Magnitude target = [=](double hz) { return bellMagnitude(hz, centre, shape); };
-                    const Biquad s =
-                        designSection(centre, shape.qp, target, fs, kBellRefineAboveDb, iG == 0, &refinedBells);
+                    const Biquad s = designSection(centre, shape.qp, target, fs, kBellRefineAboveDb, iG == 0,
+                                                   &refinedBells);
                     setBiquad(parametric, r, iF + bellF * (iG + bellG * iQ), s);
                 }
         for (int iG = 0; iG < shelfG; ++iG)
@@ -190,8 +193,8 @@ int main(int argc, char** argv)
                 const double corner = highShelfCorner(iF);
                 const HighShelfShape shape = highShelfShape(iG);
                 const Magnitude target = [=](double hz) { return highShelfMagnitude(hz, corner, shape); };
-                const Biquad s = designSection(corner * shape.rp, shape.qp, target, fs, kHighShelfRefineAboveDb,
-                                               iG == 0, &refinedShelves);
+                const Biquad s = designSection(corner * shape.rp, shape.qp, target, fs,
+                                               kHighShelfRefineAboveDb, iG == 0, &refinedShelves);
                 setBiquad(highShelf, r, iF + shelfF * iG, s);
             }
         for (int iG = 0; iG < lowG; ++iG)
@@ -217,7 +220,8 @@ int main(int argc, char** argv)
     }
 
     // The given rows take their slots as they stand.
-    const auto bellSlot = [&](double hz, int iG, int iQ) {
+    const auto bellSlot = [&](double hz, int iG, int iQ)
+    {
         int iF = 0;
         while (CParametric::kFrequencySteps[iF] != hz)
             ++iF;
@@ -272,6 +276,7 @@ int main(int argc, char** argv)
         std::perror(argv[1]);
         return 1;
     }
-    std::printf("eq_tables: refined the poles of %d bell and %d high-shelf entries\n", refinedBells, refinedShelves);
+    std::printf("eq_tables: refined the poles of %d bell and %d high-shelf entries\n", refinedBells,
+                refinedShelves);
     return 0;
 }
