@@ -27,14 +27,18 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
+// GCC 12 takes the replaced pair for a mismatch once it inlines them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept
 {
     std::free(p);
 }
+#pragma GCC diagnostic pop
 
 void operator delete(void* p, std::size_t) noexcept
 {
-    std::free(p);
+    ::operator delete(p);
 }
 
 TEST(CFilterTest, ProcessAndSettersDoNotAllocate)
