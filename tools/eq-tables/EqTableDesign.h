@@ -7,6 +7,15 @@
 
 // Design of the EQ coefficient tables: the analogue responses the bands follow and the digital
 // sections fitted to them. Shared by the table generator and the table tests.
+//
+// Bells and high shelves: poles by impulse invariance of the analogue poles, numerator by a weighted
+// least-squares fit of the squared magnitude (relative error, Lawson reweighting towards minimax)
+// over 20 Hz .. min(20 kHz, 95 % of half the rate), factored to minimum phase with b0 > 0. Entries
+// that still miss by more than a small margin get their poles refined by a minimax search.
+// Low shelf: the analogue shapes behind the given 160 Hz rows, scaled per position to the half-way
+// frequencies (the 16 dB shapes of the lowest positions also reshaped for their 20 Hz levels),
+// blended in log frequency between 2 and 16 dB and digitised by the bilinear transform; the cut
+// block is the exact algebraic inverse of the boost block.
 namespace eqTables
 {
 
