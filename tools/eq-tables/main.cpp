@@ -237,23 +237,25 @@ int main(int argc, char** argv)
     highpass.set(0, 0, kHighpass20Hz);
     lowpass.set(0, lowpass.positions - 1, kLowpass18kHz);
 
-    // The cut block is the exact inverse of the boost block.
+    // The cut block is the exact inverse of the boost block as stored.
     for (int r = 0; r < kNumRateColumns; ++r)
         for (int iG = 0; iG < lowG; ++iG)
             for (int iF = 0; iF < lowF; ++iF)
             {
                 const int idx = iF + lowF * iG;
+                const bool given = r == 0 && iF == 3 && (iG == 0 || iG == lowG - 1);
+                if (!given)
+                    roundSectionsKeepingDcGain(lowShelf, r, idx, true);
                 LowShelfSections boost;
                 for (int c = 0; c < 10; ++c)
+                {
+                    lowShelf.values[r][c][idx] = roundToStored(lowShelf.values[r][c][idx]);
                     boost[c] = lowShelf.values[r][c][idx];
+                }
                 const LowShelfSections cut = lowShelfCut(boost, CLowShelf::kGainSteps[iG]);
                 lowShelf.set(r, lowBlock + idx, cut.data());
+                roundSectionsKeepingDcGain(lowShelf, r, lowBlock + idx, true);
             }
-    for (int r = 0; r < kNumRateColumns; ++r)
-        for (int idx = 0; idx < lowShelf.positions; ++idx)
-            roundSectionsKeepingDcGain(lowShelf, r, idx, true);
-    lowShelf.set(0, 3, kLowShelf160Boost2);
-    lowShelf.set(0, 3 + lowF * (lowG - 1), kLowShelf160Boost16);
     lowShelf.set(0, lowBlock + 3 + lowF * (lowG - 1), kLowShelf160Cut16);
 
     std::FILE* out = std::fopen(argv[1], "w");
