@@ -1,0 +1,583 @@
+#include "CFilter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace tolvan
+{
+
+namespace
+{
+constexpr auto relaxed = std::memory_order_relaxed;
+}
+
+CFilter::CFilter() : smoothing(std::exp(kSmoothingExponent))
+{
+    // The first section starts as the identity, the second as zero.
+    b[0] = 1.0;
+    a[0] = 1.0;
+}
+
+CFilter::~CFilter() = default;
+
+bool CFilter::process(double* samples, int numSamples)
+{
+    if (bypassed)
+        return false;
+    if (layout == kLayoutTwoBiquadsMixed)
+        updatePeriod = kLowShelfUpdatePeriod;
+    if (layout < kLayoutBiquad || layout > kLayoutTwoBiquadsMixed)
+        return false;
+
+    // Runs in stretches between update steps so that the section loops see constant coefficients.
+    int done = 0;
+    while (done < numSamples)
+    {
+        const int untilStep = std::max(1, updatePeriod - updateCounter + 1);
+        const int count = std::min(untilStep, numSamples - done);
+        switch (layout)
+        {
+        case kLayoutBiquad:
+            processBiquad(samples + done, count);
+            break;
+        case kLayoutBiquadFirstOrder:
+            processBiquadFirstOrder(samples + done, count);
+            break;
+        default:
+            processTwoBiquadsMixed(samples + done, count);
+            break;
+        }
+        done += count;
+        if (count == untilStep)
+        {
+            updateStep();
+            updateCounter = 0;
+        }
+        else
+        {
+            updateCounter += count;
+        }
+    }
+    clearUnusableHistory();
+    return false;
+}
+
+void CFilter::processBiquad(double* samples, int numSamples)
+{
+    const double b0 = b[0], b1 = b[1], b2 = b[2], a1 = a[1], a2 = a[2];
+    double x1 = inputHistory[1], x2 = inputHistory[2];
+    double y1 = outputHistory[0], y2 = outputHistory[1];
+    double x = inputHistory[0];
+    for (int i = 0; i < numSamples; ++i)
+    {
+        x = samples[i];
+        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        samples[i] = y;
+    }
+    inputHistory[0] = x;
+    inputHistory[1] = x1;
+    inputHistory[2] = x2;
+    outputHistory[0] = y1;
+    outputHistory[1] = y2;
+}
+
+void CFilter::processBiquadFirstOrder(double* samples, int numSamples)
+{
+    const double b0 = b[0], b1 = b[1], b2 = b[2], a1 = a[1], a2 = a[2];
+    const double b3 = b[3], b4 = b[4], a4 = a[4];
+    double x1 = inputHistory[1], x2 = inputHistory[2], w1 = inputHistory[4];
+    double y1 = outputHistory[0], y2 = outputHistory[1], u1 = outputHistory[2];
+    double x = inputHistory[0], w = inputHistory[3];
+    for (int i = 0; i < numSamples; ++i)
+    {
+        x = samples[i];
+        w = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = w;
+        const double u = b3 * w + b4 * w1 - a4 * u1;
+        w1 = w;
+        u1 = u;
+        samples[i] = u;
+    }
+    inputHistory[0] = x;
+    inputHistory[1] = x1;
+    inputHistory[2] = x2;
+    inputHistory[3] = w;
+    inputHistory[4] = w1;
+    outputHistory[0] = y1;
+    outputHistory[1] = y2;
+    outputHistory[2] = u1;
+}
+
+void CFilter::processTwoBiquadsMixed(double* samples, int numSamples)
+{
+    const double b0 = b[0], b1 = b[1], b2 = b[2], a1 = a[1], a2 = a[2];
+    const double b3 = b[3], b4 = b[4], b5 = b[5], a4 = a[4], a5 = a[5];
+    const double k = mixGain;
+    double x1 = inputHistory[1], x2 = inputHistory[2], w1 = inputHistory[4], w2 = inputHistory[5];
+    double y1 = outputHistory[0], y2 = outputHistory[1], u1 = outputHistory[2], u2 = outputHistory[3];
+    double x = inputHistory[0], w = inputHistory[3];
+    for (int i = 0; i < numSamples; ++i)
+    {
+        x = samples[i];
+        w = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = w;
+        const double u = b3 * w + b4 * w1 + b5 * w2 - a4 * u1 - a5 * u2;
+        w2 = w1;
+        w1 = w;
+        u2 = u1;
+        u1 = u;
+        samples[i] = x + k * u;
+    }
+    inputHistory[0] = x;
+    inputHistory[1] = x1;
+    inputHistory[2] = x2;
+    inputHistory[3] = w;
+    inputHistory[4] = w1;
+    inputHistory[5] = w2;
+    outputHistory[0] = y1;
+    outputHistory[1] = y2;
+    outputHistory[2] = u1;
+    outputHistory[3] = u2;
+}
+
+// Once per block: a NaN or inf that reached the history would otherwise recirculate for good, and
+// decaying silence would otherwise end up in denormals.
+void CFilter::clearUnusableHistory()
+{
+    bool finite = true;
+    for (int i = 0; i < kHistorySize; ++i)
+        finite = finite && std::isfinite(inputHistory[i]) && std::isfinite(outputHistory[i]);
+    if (!finite)
+    {
+        std::fill(std::begin(inputHistory), std::end(inputHistory), 0.0);
+        std::fill(std::begin(outputHistory), std::end(outputHistory), 0.0);
+        return;
+    }
+    for (int i = 0; i < kHistorySize; ++i)
+    {
+        if (std::fabs(inputHistory[i]) < kHistoryFloor)
+            inputHistory[i] = 0.0;
+        if (std::fabs(outputHistory[i]) < kHistoryFloor)
+            outputHistory[i] = 0.0;
+    }
+}
+
+void CFilter::prepare(double newSampleRate)
+{
+    sampleRate = newSampleRate;
+    updateCoefficients();
+}
+
+void CFilter::setGain(double dB)
+{
+    if (!std::isfinite(dB))
+        return;
+#if TOLVAN_FILTER_AAX
+    if (dB != gain)
+    {
+        gainTarget.store(dB, relaxed);
+        gain = rampToward(gain, dB);
+        updateCoefficients();
+    }
+#else
+    gainTarget.store(dB, relaxed);
+#endif
+}
+
+void CFilter::setFrequency(double hz)
+{
+    if (!std::isfinite(hz))
+        return;
+#if TOLVAN_FILTER_AAX
+    if (hz != frequency)
+    {
+        frequencyTarget.store(hz, relaxed);
+        frequency = rampToward(frequency, hz);
+        updateCoefficients();
+    }
+#else
+    frequencyTarget.store(hz, relaxed);
+#endif
+}
+
+void CFilter::setQ(double newQ)
+{
+    if (!std::isfinite(newQ))
+        return;
+#if TOLVAN_FILTER_AAX
+    if (newQ != q)
+    {
+        q = newQ;
+        updateCoefficients();
+    }
+#else
+    qTarget.store(newQ, relaxed);
+#endif
+}
+
+void CFilter::setBypassed(bool shouldBypass)
+{
+    bypassed = shouldBypass;
+}
+
+double CFilter::getGain() const
+{
+    return gain;
+}
+
+double CFilter::getFrequency() const
+{
+    return frequency;
+}
+
+double CFilter::getQ() const
+{
+    return q;
+}
+
+bool CFilter::isBypassed() const
+{
+    return bypassed;
+}
+
+std::int16_t CFilter::getType() const
+{
+    return layout;
+}
+
+void CFilter::setParameters(double newGain, double newFrequency, double newQ, bool force)
+{
+    if (parametersDiffer(newGain, newFrequency, newQ) || force)
+    {
+        gain = newGain;
+        frequency = newFrequency;
+        q = newQ;
+        updateCoefficients();
+    }
+}
+
+// True when a value differs on an axis the band has; differences on absent axes do not count.
+bool CFilter::parametersDiffer(double otherGain, double otherFrequency, double otherQ) const
+{
+    return (gainAxis && otherGain != gain) || (frequencyAxis && otherFrequency != frequency) ||
+           (qAxis && otherQ != q);
+}
+
+void CFilter::updateCoefficients()
+{
+    selectTables();
+    assignCoefficientPointers();
+    interpolateCoefficients();
+}
+
+void CFilter::updateStep()
+{
+    bool changed = false;
+    const double newGainTarget = gainTarget.load(relaxed);
+    if (!(newGainTarget == gain))
+    {
+        gain = rampToward(gain, newGainTarget);
+        changed = true;
+    }
+    const double newFrequencyTarget = frequencyTarget.load(relaxed);
+    if (!(newFrequencyTarget == frequency))
+    {
+        frequency = rampToward(frequency, newFrequencyTarget);
+        changed = true;
+    }
+#if !TOLVAN_FILTER_AAX
+    const double newQTarget = qTarget.load(relaxed);
+    if (!(newQTarget == q))
+    {
+        q = newQTarget;
+        changed = true;
+    }
+#endif
+    if (changed)
+        updateCoefficients();
+
+    double e = smoothing;
+    int count = coefficientCount;
+    if (layout == kLayoutTwoBiquadsMixed)
+    {
+        e = smoothing / kLowShelfSmoothingDivisor;
+        count = coefficientCount + 1;
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        if (livePointers[i] != nullptr)
+            *livePointers[i] = e * targets[i] + (1.0 - e) * *livePointers[i];
+    }
+}
+
+const double* CFilter::getGainSteps() const
+{
+    return gainSteps.get();
+}
+
+const double* CFilter::getFrequencySteps() const
+{
+    return frequencySteps.get();
+}
+
+const double* CFilter::getQSteps() const
+{
+    return qSteps.get();
+}
+
+int CFilter::getNumGainSteps() const
+{
+    return numGainSteps;
+}
+
+int CFilter::getNumFrequencySteps() const
+{
+    return numFrequencySteps;
+}
+
+int CFilter::getNumQSteps() const
+{
+    return numQSteps;
+}
+
+double CFilter::getMinGain() const
+{
+    return gainSteps ? -gainSteps[numGainSteps - 1] : 0.0;
+}
+
+double CFilter::getMaxGain() const
+{
+    return gainSteps ? gainSteps[numGainSteps - 1] : 0.0;
+}
+
+double CFilter::getMinFrequency() const
+{
+    return frequencySteps ? frequencySteps[0] : 0.0;
+}
+
+double CFilter::getMaxFrequency() const
+{
+    return frequencySteps ? frequencySteps[numFrequencySteps - 1] : 0.0;
+}
+
+double CFilter::getMinQ() const
+{
+    return qSteps ? qSteps[0] : 0.0;
+}
+
+double CFilter::getMaxQ() const
+{
+    return qSteps ? qSteps[numQSteps - 1] : 0.0;
+}
+
+bool CFilter::hasGain() const
+{
+    return gainAxis;
+}
+
+bool CFilter::hasFrequency() const
+{
+    return frequencyAxis;
+}
+
+bool CFilter::hasQ() const
+{
+    return qAxis;
+}
+
+void CFilter::getCoefficients(double* numerator, double* denominator) const
+{
+    std::copy(std::begin(b), std::end(b), numerator);
+    numerator[6] = mixGain;
+    std::copy(std::begin(a), std::end(a), denominator);
+}
+
+void CFilter::selectTables() {}
+
+void CFilter::assignCoefficientPointers()
+{
+    std::fill(std::begin(livePointers), std::end(livePointers), nullptr);
+    if (layout < kLayoutBiquad || layout > kLayoutTwoBiquadsMixed)
+        return;
+    livePointers[0] = &b[0];
+    livePointers[1] = &b[1];
+    livePointers[2] = &b[2];
+    livePointers[3] = &a[1];
+    livePointers[4] = &a[2];
+    a[0] = 1.0;
+    if (layout == kLayoutBiquadFirstOrder)
+    {
+        livePointers[5] = &b[3];
+        livePointers[6] = &b[4];
+        livePointers[7] = &a[4];
+        a[3] = 1.0;
+    }
+    else if (layout == kLayoutTwoBiquadsMixed)
+    {
+        livePointers[5] = &b[3];
+        livePointers[6] = &b[4];
+        livePointers[7] = &b[5];
+        livePointers[8] = &a[4];
+        livePointers[9] = &a[5];
+        livePointers[10] = &mixGain;
+        a[3] = 1.0;
+    }
+}
+
+void CFilter::interpolateCoefficients()
+{
+    if (coefficientCount <= 0 || coefficientCount > kMaxTableCoefficients)
+        return;
+
+    int iF = 0, iG = 0, iQ = 0;
+    double fF = 0.0, fG = 0.0, fQ = 0.0;
+    bool cut = false;
+    if (qAxis)
+        findSegment(q, qSteps.get(), numQSteps, &fQ, &iQ);
+    if (frequencyAxis)
+        findSegment(frequency, frequencySteps.get(), numFrequencySteps, &fF, &iF);
+    if (gainAxis)
+    {
+        cut = gain < 0.0;
+        findSegment(std::fabs(gain), gainSteps.get(), numGainSteps, &fG, &iG);
+    }
+    if (layout == kLayoutTwoBiquadsMixed && cut)
+        iF += kLowShelfCutOffset;
+
+    const int nF = numFrequencySteps;
+    const int nG = numGainSteps;
+    const auto index = [nF, nG](int f, int g, int qi) { return f + nF * (g + nG * qi); };
+
+    double scratch[kMaxTargets] = {};
+    for (int c = 0; c < coefficientCount; ++c)
+    {
+        const double* table = rateTables[c];
+        if (table == nullptr)
+            return;
+        if (qAxis)
+        {
+            double level[2];
+            for (int side = 0; side < 2; ++side)
+            {
+                const int f = iF + side;
+                const double low = (1.0 - fQ) * table[index(f, iG, iQ)] + fQ * table[index(f, iG, iQ + 1)];
+                const double high =
+                    (1.0 - fQ) * table[index(f, iG + 1, iQ)] + fQ * table[index(f, iG + 1, iQ + 1)];
+                level[side] = (1.0 - fG) * low + fG * high;
+            }
+            scratch[c] = (1.0 - fF) * level[0] + fF * level[1];
+        }
+        else if (gainAxis)
+        {
+            double level[2];
+            for (int side = 0; side < 2; ++side)
+            {
+                const int f = iF + side;
+                level[side] = (1.0 - fG) * table[f + nF * iG] + fG * table[f + nF * (iG + 1)];
+            }
+            scratch[c] = (1.0 - fF) * level[0] + fF * level[1];
+        }
+        else if (frequencyAxis)
+        {
+            scratch[c] = (1.0 - fF) * table[iF] + fF * table[iF + 1];
+        }
+    }
+
+    int count = coefficientCount;
+    if (layout == kLayoutTwoBiquadsMixed)
+    {
+        scratch[count] = std::pow(10.0, gain / 20.0) - 1.0;
+        ++count;
+    }
+    else if (layout == kLayoutBiquad && cut)
+    {
+        // The cut of g dB is the exact inverse of the boost of |g| dB.
+        const double r = 1.0 / scratch[0];
+        const double b1 = scratch[1], b2 = scratch[2], a1 = scratch[3], a2 = scratch[4];
+        scratch[0] = r;
+        scratch[1] = a1 * r;
+        scratch[2] = a2 * r;
+        scratch[3] = b1 * r;
+        scratch[4] = b2 * r;
+    }
+    std::copy(scratch, scratch + count, targets);
+}
+
+void CFilter::setGainSteps(const double* steps, int count)
+{
+    gainSteps.reset(new double[count]);
+    std::copy(steps, steps + count, gainSteps.get());
+    numGainSteps = count;
+}
+
+void CFilter::setFrequencySteps(const double* steps, int count)
+{
+    frequencySteps.reset(new double[count]);
+    std::copy(steps, steps + count, frequencySteps.get());
+    numFrequencySteps = count;
+}
+
+void CFilter::setQSteps(const double* steps, int count)
+{
+    qSteps.reset(new double[count]);
+    std::copy(steps, steps + count, qSteps.get());
+    numQSteps = count;
+}
+
+void CFilter::invertCoefficients()
+{
+    const double r = 1.0 / b[0];
+    const double b1 = b[1], b2 = b[2], b3 = b[3], b4 = b[4];
+    const double a1 = a[1], a2 = a[2], a3 = a[3], a4 = a[4];
+    const double b0 = b[0];
+    b[0] = a[0] * r;
+    a[0] = b0 * r;
+    b[1] = a1 * r;
+    b[2] = a2 * r;
+    a[1] = b1 * r;
+    a[2] = b2 * r;
+    b[3] = a3 * r;
+    b[4] = a4 * r;
+    a[3] = b3 * r;
+    a[4] = b4 * r;
+}
+
+void CFilter::clampValue(double low, double* value, double high) const
+{
+    if (low > *value)
+        *value = low;
+    if (*value > high)
+        *value = high;
+}
+
+void CFilter::findSegment(double value, const double* steps, int count, double* fraction, int* index) const
+{
+    double clamped = value;
+    clampValue(steps[0], &clamped, steps[count - 1]);
+    int i = 0;
+    for (int j = 1; j <= count - 1 && clamped >= steps[j]; ++j)
+        ++i;
+    *index = std::min(i, count - 2);
+    *fraction = (clamped - steps[*index]) / (steps[*index + 1] - steps[*index]);
+}
+
+double CFilter::rampToward(double current, double target) const
+{
+    const double distance = std::fabs(current - target);
+    if (std::fabs(target * kSnapRatio) > distance || distance < kSnapDistance)
+        return target;
+    return current + kRampFraction * (target - current);
+}
+
+} // namespace tolvan

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace tolvan
+{
+
+// One EQ band on one channel: a short cascade of recursive sections whose coefficients are
+// interpolated from the band type's precomputed tables. Control values ramp towards their targets
+// once per update step and the working coefficients glide towards each new interpolated set.
+//
+// The same class is compiled into both EQ deliverables. Built with TOLVAN_FILTER_AAX=1 (the
+// tolvan_filter_aax library) the setters act at once instead of at the next update step.
+class CFilter
+{
+public:
+    static constexpr int kMaxTableCoefficients = 10;
+    static constexpr int kMaxTargets = kMaxTableCoefficients + 1;
+    static constexpr int kHistorySize = 6;
+    static constexpr int kUpdatePeriod = 256;
+    static constexpr int kLowShelfUpdatePeriod = 16;
+    static constexpr double kLowShelfSmoothingDivisor = 16.0;
+    static constexpr double kSmoothingExponent = -0.4;
+    static constexpr double kRampFraction = 0.1;
+    static constexpr double kSnapRatio = 1.0 / 50.0;
+    // A ramp towards 0 has no relative snap distance; this absolute one lets it settle.
+    static constexpr double kSnapDistance = 1e-6;
+    // History values this small are flushed at block ends so silence never lingers as denormals.
+    static constexpr double kHistoryFloor = 1e-200;
+    static constexpr int kLowShelfCutOffset = 48;
+
+    static constexpr std::int16_t kLayoutNone = 0;
+    static constexpr std::int16_t kLayoutBiquad = 2;
+    static constexpr std::int16_t kLayoutBiquadFirstOrder = 3;
+    static constexpr std::int16_t kLayoutTwoBiquadsMixed = 4;
+
+    CFilter();
+    virtual ~CFilter();
+
+    CFilter(const CFilter&) = delete;
+    CFilter& operator=(const CFilter&) = delete;
+
+    // Audio thread. Filters in place; returns false in every case.
+    virtual bool process(double* samples, int numSamples);
+    virtual void prepare(double newSampleRate);
+    // Any thread in the VST3 EQ (the audio thread picks the targets up at its next update step);
+    // the audio thread in the AAX EQ. Non-finite values are ignored.
+    virtual void setGain(double dB);
+    virtual void setFrequency(double hz);
+    virtual void setQ(double newQ);
+    // Audio thread.
+    virtual void setBypassed(bool shouldBypass);
+    virtual double getGain() const;
+    virtual double getFrequency() const;
+    virtual double getQ() const;
+    virtual bool isBypassed() const;
+    virtual std::int16_t getType() const;
+    virtual void setParameters(double newGain, double newFrequency, double newQ, bool force);
+    virtual bool parametersDiffer(double otherGain, double otherFrequency, double otherQ) const;
+    virtual void updateCoefficients();
+    virtual void updateStep();
+    virtual const double* getGainSteps() const;
+    virtual const double* getFrequencySteps() const;
+    virtual const double* getQSteps() const;
+    virtual int getNumGainSteps() const;
+    virtual int getNumFrequencySteps() const;
+    virtual int getNumQSteps() const;
+    virtual double getMinGain() const;
+    virtual double getMaxGain() const;
+    virtual double getMinFrequency() const;
+    virtual double getMaxFrequency() const;
+    virtual double getMinQ() const;
+    virtual double getMaxQ() const;
+    virtual bool hasGain() const;
+    virtual bool hasFrequency() const;
+    virtual bool hasQ() const;
+    // numerator receives b0..b5 and the mix gain (7 values), denominator a0..a5 (6 values).
+    virtual void getCoefficients(double* numerator, double* denominator) const;
+
+protected:
+    virtual void selectTables();
+    virtual void assignCoefficientPointers();
+    virtual void interpolateCoefficients();
+    virtual void setGainSteps(const double* steps, int count);
+    virtual void setFrequencySteps(const double* steps, int count);
+    virtual void setQSteps(const double* steps, int count);
+    virtual void invertCoefficients();
+    virtual void clampValue(double low, double* value, double high) const;
+    virtual void findSegment(double value, const double* steps, int count, double* fraction,
+                             int* index) const;
+    virtual double rampToward(double current, double target) const;
+
+    bool bypassed = false;
+    double targets[kMaxTargets] = {};
+    double* livePointers[kMaxTargets] = {};
+    const double* rateTables[kMaxTableCoefficients] = {};
+    double sampleRate = 0.0;
+    int coefficientCount = 0;
+    bool gainAxis = false;
+    bool frequencyAxis = false;
+    bool qAxis = false;
+    int updatePeriod = kUpdatePeriod;
+    int updateCounter = 0;
+    int numGainSteps = 0;
+    int numFrequencySteps = 0;
+    int numQSteps = 0;
+    std::unique_ptr<double[]> gainSteps;
+    std::unique_ptr<double[]> frequencySteps;
+    std::unique_ptr<double[]> qSteps;
+    std::int16_t layout = kLayoutNone;
+    double gain = 0.0;
+    double frequency = 0.0;
+    double q = 0.0;
+    // Written by the parameter thread, read by the audio thread: must never tear.
+    std::atomic<double> gainTarget{0.0};
+    std::atomic<double> frequencyTarget{0.0};
+#if !TOLVAN_FILTER_AAX
+    std::atomic<double> qTarget{0.0};
+#endif
+    double mixGain = 1.0;
+    double inputHistory[kHistorySize] = {};
+    double outputHistory[kHistorySize] = {};
+    double b[6] = {};
+    double a[6] = {};
+    double smoothing;
+
+private:
+    void processBiquad(double* samples, int numSamples);
+    void processBiquadFirstOrder(double* samples, int numSamples);
+    void processTwoBiquadsMixed(double* samples, int numSamples);
+    void clearUnusableHistory();
+
+    static_assert(std::atomic<double>::is_always_lock_free, "targets must be lock-free");
+};
+
+} // namespace tolvan

@@ -1,0 +1,29 @@
+#include "CHighShelf.h"
+
+#include "CoefficientTables.h"
+
+#include <iterator>
+
+namespace tolvan
+{
+
+CHighShelf::CHighShelf()
+{
+    gainAxis = true;
+    frequencyAxis = true;
+    layout = kLayoutBiquad;
+    setFrequencySteps(kFrequencySteps, static_cast<int>(std::size(kFrequencySteps)));
+    setGainSteps(kGainSteps, static_cast<int>(std::size(kGainSteps)));
+}
+
+CHighShelf::~CHighShelf() = default;
+
+void CHighShelf::selectTables()
+{
+    const int column = coefficientTables::findRateColumn(sampleRate);
+    coefficientCount = kCoefficientCount;
+    for (int c = 0; c < kCoefficientCount; ++c)
+        rateTables[c] = coefficientTables::highShelf[column][c];
+}
+
+} // namespace tolvan
