@@ -114,8 +114,25 @@ void BM_CCompCurveAutomation(benchmark::State& state)
               });
 }
 
+// Worst case for the gains: input and make-up gain swing 12 dB every 0.1 s, so both slew at every
+// sample and need a power of ten each.
+void BM_CCompGainSweep(benchmark::State& state)
+{
+    corvane::CComp engine;
+    setDefaults(engine);
+    engine.setAutoRelease(state.range(0) != 0);
+    runBlocks(state, engine,
+              [](corvane::CComp& e, int block)
+              {
+                  const bool up = (block / 10) % 2 == 0;
+                  e.setInputGain(up ? 6.0 : -6.0);
+                  e.setMakeUpGain(up ? 0.0 : 12.0);
+              });
+}
+
 } // namespace
 
 BENCHMARK(BM_CCompSteady)->ArgName("autoRelease")->Arg(1)->Arg(0);
 BENCHMARK(BM_CCompAutomation)->ArgName("autoRelease")->Arg(1)->Arg(0);
 BENCHMARK(BM_CCompCurveAutomation)->ArgName("autoRelease")->Arg(1)->Arg(0);
+BENCHMARK(BM_CCompGainSweep)->ArgName("autoRelease")->Arg(1)->Arg(0);

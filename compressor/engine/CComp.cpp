@@ -122,6 +122,14 @@ double usableState(double state)
     return magnitude >= DBL_MIN && magnitude <= DBL_MAX ? state : 0.0;
 }
 
+// fmax of the magnitudes: a NaN channel leaves the other one in charge.
+double detectorLevel(double left, double right)
+{
+    const double l = std::fabs(left);
+    const double r = std::fabs(right);
+    return r > l || l != l ? r : l;
+}
+
 void meterPair(double left, double right, double& peakSinceTick)
 {
     // Magnitudes, so that negative excursions count; a NaN sample never wins a comparison.
@@ -229,29 +237,35 @@ void CComp::processRun(double* left, double* right, const double* key, int numSa
         double* const dryRight = right + start;
 
         // Input gain and detector level.
-        for (int n = 0; n < count; ++n)
+        if (inputGainDb == inputGainTarget)
         {
-            if (inputGainDb != inputGainTarget)
+            for (int n = 0; n < count; ++n)
             {
-                inputGainDb = slewed(inputGainDb, inputGainTarget, dbStep, kGainSnapDb);
-                inputGain = decibelsToGain(inputGainDb);
+                wetLeft[n] = dryLeft[n] * inputGain;
+                wetRight[n] = dryRight[n] * inputGain;
             }
-            const double l = dryLeft[n] * inputGain;
-            const double r = dryRight[n] * inputGain;
-            wetLeft[n] = l;
-            wetRight[n] = r;
-            // fmax: a NaN channel leaves the other one in charge.
-            double level = std::fabs(l);
-            const double rightLevel = std::fabs(r);
-            if (rightLevel > level || level != level)
-                level = rightLevel;
-            work[n] = level;
         }
+        else
+        {
+            for (int n = 0; n < count; ++n)
+            {
+                if (inputGainDb != inputGainTarget)
+                {
+                    inputGainDb = slewed(inputGainDb, inputGainTarget, dbStep, kGainSnapDb);
+                    inputGain = decibelsToGain(inputGainDb);
+                }
+                wetLeft[n] = dryLeft[n] * inputGain;
+                wetRight[n] = dryRight[n] * inputGain;
+            }
+        }
+        if (key != nullptr)
+            std::copy(key + start, key + start + count, work);
+        else
+            for (int n = 0; n < count; ++n)
+                work[n] = detectorLevel(wetLeft[n], wetRight[n]);
         if (!outputMetering)
             for (int n = 0; n < count; ++n)
                 meterPair(wetLeft[n], wetRight[n], peakSinceTick);
-        if (key != nullptr)
-            std::copy(key + start, key + start + count, work);
 
         // Static curve.
         for (int n = 0; n < count; ++n)
@@ -300,30 +314,53 @@ void CComp::processRun(double* left, double* right, const double* key, int numSa
         }
 
         // Make-up gain, blend and mix.
-        for (int n = 0; n < count; ++n)
+        if (makeUpGainDb == makeUpGainTarget && blend == blendTarget)
         {
-            if (makeUpGainDb != makeUpGainTarget)
-            {
-                makeUpGainDb = slewed(makeUpGainDb, makeUpGainTarget, dbStep, kGainSnapDb);
-                makeUpGain = decibelsToGain(makeUpGainDb);
-            }
-            if (blend != blendTarget)
-                blend = slewed(blend, blendTarget, blendStep, kBlendSnap);
-
-            const double gain = work[n];
             if (blend == 0.0)
             {
                 // The untouched input: the channels already hold it.
             }
             else if (blend <= 1.0)
             {
-                dryLeft[n] = gain * makeUpGain * wetLeft[n] * blend + (1.0 - blend) * dryLeft[n];
-                dryRight[n] = gain * makeUpGain * wetRight[n] * blend + (1.0 - blend) * dryRight[n];
+                const double dryShare = 1.0 - blend;
+                for (int n = 0; n < count; ++n)
+                {
+                    dryLeft[n] = work[n] * makeUpGain * wetLeft[n] * blend + dryShare * dryLeft[n];
+                    dryRight[n] = work[n] * makeUpGain * wetRight[n] * blend + dryShare * dryRight[n];
+                }
             }
             else
             {
-                dryLeft[n] = wetLeft[n];
-                dryRight[n] = wetRight[n];
+                std::copy(wetLeft, wetLeft + count, dryLeft);
+                std::copy(wetRight, wetRight + count, dryRight);
+            }
+        }
+        else
+        {
+            for (int n = 0; n < count; ++n)
+            {
+                if (makeUpGainDb != makeUpGainTarget)
+                {
+                    makeUpGainDb = slewed(makeUpGainDb, makeUpGainTarget, dbStep, kGainSnapDb);
+                    makeUpGain = decibelsToGain(makeUpGainDb);
+                }
+                if (blend != blendTarget)
+                    blend = slewed(blend, blendTarget, blendStep, kBlendSnap);
+
+                if (blend == 0.0)
+                {
+                    // The untouched input: the channels already hold it.
+                }
+                else if (blend <= 1.0)
+                {
+                    dryLeft[n] = work[n] * makeUpGain * wetLeft[n] * blend + (1.0 - blend) * dryLeft[n];
+                    dryRight[n] = work[n] * makeUpGain * wetRight[n] * blend + (1.0 - blend) * dryRight[n];
+                }
+                else
+                {
+                    dryLeft[n] = wetLeft[n];
+                    dryRight[n] = wetRight[n];
+                }
             }
         }
         if (outputMetering)
