@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -69,7 +70,7 @@ struct Stereo
     int size() const { return static_cast<int>(left.size()); }
 };
 
-// Processes x in place in blocks; returns nothing so that callers read the channels.
+// Processes samples begin ... end-1 of x in place, in blocks of blockSize.
 void process(CComp& engine, Stereo& x, int blockSize = kBlock, int begin = 0, int end = -1)
 {
     if (end < 0)
@@ -434,6 +435,25 @@ TEST(CComp, SettlingTakesTheTargetsSetBeforeTheFirstBlock)
     process(*engine, x);
     const double wet = 1e-3 * std::pow(10.0, -12.0 / 20.0);
     EXPECT_DOUBLE_EQ(x.left[0], wet * 0.25 + 0.75 * 1e-3);
+}
+
+TEST(CComp, KeySignalReplacesTheDetector)
+{
+    Settings s;
+    s.threshold = -50.0;
+    s.attack = 0.0;
+    auto engine = makeEngine(s);
+    Stereo x(kBlock, 0.9);
+    const std::vector<double> quietKey(kBlock, 1e-4);
+    double* channels[2] = {x.left.data(), x.right.data()};
+    engine->process(channels, quietKey.data(), kBlock);
+    EXPECT_EQ(x.left.back(), 0.9);
+
+    Stereo y(kBlock, 1e-4);
+    const std::vector<double> loudKey(kBlock, -1.0); // the detector takes the magnitude
+    double* quietChannels[2] = {y.left.data(), y.right.data()};
+    engine->process(quietChannels, loudKey.data(), kBlock);
+    EXPECT_NEAR(toDb(y.left.back() / 1e-4), -34.09, 0.01);
 }
 
 TEST(CComp, BlendZeroOutputsTheUntouchedInput)
