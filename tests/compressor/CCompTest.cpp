@@ -668,35 +668,46 @@ TEST_P(CCompRecovery, OutputAndMetersAreFiniteAgainWithinOneBlock)
     s.autoRelease = p.autoRelease;
     for (bool outputMetering : {false, true})
     {
-        s.outputMetering = outputMetering;
-        auto engine = makeEngine(s);
-        auto fresh = makeEngine(s);
+        for (double after : {0.5, 0.0})
+        {
+            s.outputMetering = outputMetering;
+            auto engine = makeEngine(s);
 
-        const int length = static_cast<int>(2 * kRate);
-        Stereo x(static_cast<std::size_t>(length), 0.5);
-        const int poisonAt = 10 * kBlock + 100;
-        for (int n = poisonAt; n < poisonAt + 50; ++n)
-        {
-            x.left[n] = p.value;
-            if (p.bothChannels)
-                x.right[n] = p.value;
-        }
-        for (int offset = 0; offset < length; offset += kBlock)
-        {
-            const int blockLength = std::min(kBlock, length - offset);
-            double* channels[2] = {x.left.data() + offset, x.right.data() + offset};
-            engine->process(channels, nullptr, blockLength);
-            if (offset > poisonAt)
+            const int length = static_cast<int>(2 * kRate);
+            const int poisonAt = 10 * kBlock + 100;
+            const int poisonEnd = poisonAt + 50;
+            Stereo x(static_cast<std::size_t>(length), 0.5);
+            for (int n = poisonAt; n < length; ++n)
             {
-                ASSERT_TRUE(allFinite(x, offset, offset + blockLength)) << offset;
-                ASSERT_TRUE(std::isfinite(engine->getLevelMeter()));
-                ASSERT_TRUE(std::isfinite(engine->getGainReductionMeter()));
+                x.left[n] = n < poisonEnd ? p.value : after;
+                x.right[n] = n < poisonEnd && p.bothChannels ? p.value : after;
+            }
+            for (int offset = 0; offset < length; offset += kBlock)
+            {
+                const int blockLength = std::min(kBlock, length - offset);
+                double* channels[2] = {x.left.data() + offset, x.right.data() + offset};
+                engine->process(channels, nullptr, blockLength);
+                if (offset > poisonEnd)
+                {
+                    ASSERT_TRUE(allFinite(x, offset, offset + blockLength)) << offset;
+                    ASSERT_TRUE(std::isfinite(engine->getLevelMeter()));
+                    ASSERT_TRUE(std::isfinite(engine->getGainReductionMeter()));
+                }
+            }
+            if (after == 0.0)
+            {
+                EXPECT_EQ(x.left.back(), 0.0);
+                EXPECT_EQ(x.right.back(), 0.0);
+            }
+            else
+            {
+                // It ends up where an engine that never saw the bad samples is.
+                auto fresh = makeEngine(s);
+                const double settledOut = processConstant(*fresh, 0.5, length);
+                EXPECT_NEAR(x.left.back(), settledOut, 1e-6);
+                EXPECT_NEAR(x.right.back(), settledOut, 1e-6);
             }
         }
-        // And it ends up where an engine that never saw the bad samples is.
-        const double settledOut = processConstant(*fresh, 0.5, length);
-        EXPECT_NEAR(x.left.back(), settledOut, 1e-6);
-        EXPECT_NEAR(x.right.back(), settledOut, 1e-6);
     }
 }
 
