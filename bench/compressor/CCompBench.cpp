@@ -29,8 +29,8 @@ struct Programme
     }
 };
 
-// The parameter set's defaults, pushed the way the processor does it.
-void setDefaults(corvane::CComp& engine)
+// A setting that compresses nearly every sample (-30 dB, 4:1, +6 dB make-up), started settled.
+void setUp(corvane::CComp& engine)
 {
     engine.setSampleRate(kRate);
     engine.setInputGain(0.0);
@@ -73,7 +73,7 @@ void runBlocks(benchmark::State& state, corvane::CComp& engine, Automate automat
 void BM_CCompSteady(benchmark::State& state)
 {
     corvane::CComp engine;
-    setDefaults(engine);
+    setUp(engine);
     engine.setAutoRelease(state.range(0) != 0);
     runBlocks(state, engine, [](corvane::CComp&, int) {});
 }
@@ -83,7 +83,7 @@ void BM_CCompSteady(benchmark::State& state)
 void BM_CCompAutomation(benchmark::State& state)
 {
     corvane::CComp engine;
-    setDefaults(engine);
+    setUp(engine);
     engine.setAutoRelease(state.range(0) != 0);
     runBlocks(state, engine,
               [](corvane::CComp& e, int block)
@@ -103,7 +103,7 @@ void BM_CCompAutomation(benchmark::State& state)
 void BM_CCompCurveAutomation(benchmark::State& state)
 {
     corvane::CComp engine;
-    setDefaults(engine);
+    setUp(engine);
     engine.setAutoRelease(state.range(0) != 0);
     runBlocks(state, engine,
               [](corvane::CComp& e, int block)
@@ -119,7 +119,7 @@ void BM_CCompCurveAutomation(benchmark::State& state)
 void BM_CCompGainSweep(benchmark::State& state)
 {
     corvane::CComp engine;
-    setDefaults(engine);
+    setUp(engine);
     engine.setAutoRelease(state.range(0) != 0);
     runBlocks(state, engine,
               [](corvane::CComp& e, int block)
