@@ -129,17 +129,18 @@ private:
         double blend;
     };
 
-    void pickUpSettings();
-    void recomputeCoefficients();
     // Samples per stage of processRun.
     static constexpr int kStretch = 64;
 
+    void pickUpSettings();
+    void recomputeCoefficients();
     template <bool kAutoRelease>
     void processRun(double* left, double* right, const double* key, int numSamples);
     void tickMeters();
     void flushSmoothingStates();
 
-    // Written by any thread, read by the audio thread at block start.
+    // Written by any thread. The audio thread reads them at the start of each block (the gain and
+    // blend targets also at each meter tick within a block).
     std::atomic<bool> m_bypass{false};
     std::atomic<double> m_sampleRate{0.0};
     std::atomic<double> m_threshold{-10.0};
