@@ -267,6 +267,24 @@ void CFilter::setParameters(double newGain, double newFrequency, double newQ, bo
     }
 }
 
+void CFilter::settle()
+{
+    gain = gainTarget.load(relaxed);
+    frequency = frequencyTarget.load(relaxed);
+#if !TOLVAN_FILTER_AAX
+    q = qTarget.load(relaxed);
+#endif
+    updateCoefficients();
+
+    const int count = layout == kLayoutTwoBiquadsMixed ? coefficientCount + 1 : coefficientCount;
+    for (int i = 0; i < count; ++i)
+        if (livePointers[i] != nullptr)
+            *livePointers[i] = targets[i];
+    std::fill(std::begin(inputHistory), std::end(inputHistory), 0.0);
+    std::fill(std::begin(outputHistory), std::end(outputHistory), 0.0);
+    updateCounter = 0;
+}
+
 // True when a value differs on an axis the band has; differences on absent axes do not count.
 bool CFilter::parametersDiffer(double otherGain, double otherFrequency, double otherQ) const
 {

@@ -58,6 +58,10 @@ public:
     virtual bool isBypassed() const;
     virtual std::int16_t getType() const;
     virtual void setParameters(double newGain, double newFrequency, double newQ, bool force);
+    // Jumps to the targets: control values, coefficients and the glide land on them at once and the
+    // history is cleared, so a band made for a running host starts as set instead of sweeping in.
+    // Call after prepare and the setters, before the first process.
+    void settle();
     virtual bool parametersDiffer(double otherGain, double otherFrequency, double otherQ) const;
     virtual void updateCoefficients();
     virtual void updateStep();

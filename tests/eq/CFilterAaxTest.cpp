@@ -30,7 +30,7 @@ TEST(CFilterAaxTest, GainAndFrequencySettersRampOneStepAndRecomputeAtOnce)
     bell.process(block.data(), 257);
     EXPECT_DOUBLE_EQ(bell.getGain(), 1.6 + 0.1 * (16 - 1.6));
     EXPECT_DOUBLE_EQ(bell.getFrequency(), 114);
-    bell.settle();
+    bell.runUntilSettled();
     EXPECT_EQ(bell.getGain(), 16);
     EXPECT_EQ(bell.getFrequency(), 600);
 
@@ -50,7 +50,7 @@ TEST(CFilterAaxTest, QSetterActsAtOnce)
     const int updates = bell.coefficientUpdates;
     bell.setQ(2);
     EXPECT_EQ(bell.coefficientUpdates, updates);
-    bell.settle(5000);
+    bell.runUntilSettled(5000);
     EXPECT_EQ(bell.getQ(), 2);
 }
 

@@ -132,6 +132,50 @@ TEST(CFilterTest, StartOfNewPreparedBands)
     }
 }
 
+TEST(CFilterTest, SettleStartsABandWhereRunningItLongWouldTakeIt)
+{
+    struct Case
+    {
+        int type;
+        double gain, frequency, q;
+    };
+    for (const Case c : {Case{4, 9.5, 1800, 1.7}, Case{0, -6.0, 7000, 0}, Case{2, 12.0, 120, 0},
+                         Case{2, -4.0, 80, 0}, Case{1, 0, 95, 0}, Case{3, 0, 16000, 0}})
+    {
+        const auto settled = makeBand(c.type);
+        const auto ran = makeBand(c.type);
+        for (auto* band : {settled.get(), ran.get()})
+        {
+            band->prepare(48000);
+            band->setGain(c.gain);
+            band->setFrequency(c.frequency);
+            band->setQ(c.q);
+        }
+        settled->settle();
+        std::vector<double> silence(512, 0.0);
+        for (int i = 0; i < 400; ++i)
+            ran->process(silence.data(), 512);
+
+        double settledB[7], settledA[6], ranB[7], ranA[6];
+        settled->getCoefficients(settledB, settledA);
+        ran->getCoefficients(ranB, ranA);
+        for (int i = 0; i < 6; ++i)
+        {
+            EXPECT_NEAR(settledB[i], ranB[i], 1e-9) << "type " << c.type << " b" << i;
+            EXPECT_NEAR(settledA[i], ranA[i], 1e-9) << "type " << c.type << " a" << i;
+        }
+        EXPECT_NEAR(settledB[6], ranB[6], 1e-9) << "type " << c.type << " mix gain";
+        EXPECT_EQ(settled->getFrequency(), c.frequency);
+
+        // No silent start: the first samples already come through the band.
+        std::vector<double> tone(64);
+        for (size_t i = 0; i < tone.size(); ++i)
+            tone[i] = std::sin(0.3 * i);
+        settled->process(tone.data(), 64);
+        EXPECT_GT(std::abs(tone[10]), 1e-3) << "type " << c.type;
+    }
+}
+
 TEST(CFilterTest, UpdateStepsFollowEvery257thSampleWhateverTheBlocks)
 {
     const std::vector<std::vector<int>> patterns = {{1}, {100}, {17, 300}, {256, 2, 1000}, {257}, {0, 513}};
@@ -227,13 +271,13 @@ TEST(CFilterTest, GainBackToZeroSettlesAndStopsRecomputing)
     shelf.prepare(44100);
     shelf.setFrequency(160);
     shelf.setGain(12);
-    shelf.settle();
+    shelf.runUntilSettled();
     EXPECT_EQ(shelf.getGain(), 12);
     shelf.setGain(0);
-    shelf.settle();
+    shelf.runUntilSettled();
     EXPECT_EQ(shelf.getGain(), 0);
     const int updates = shelf.coefficientUpdates;
-    shelf.settle(20000);
+    shelf.runUntilSettled(20000);
     EXPECT_EQ(shelf.coefficientUpdates, updates);
     // Settled at 0 dB the low shelf is transparent.
     for (double hz : {20.0, 160.0, 1000.0, 15000.0})
@@ -261,7 +305,7 @@ TEST(CFilterTest, TargetsApplyAtTheNextUpdateStep)
     bell.setGain(std::numeric_limits<double>::quiet_NaN());
     bell.setFrequency(std::numeric_limits<double>::infinity());
     bell.setQ(-std::numeric_limits<double>::infinity());
-    bell.settle();
+    bell.runUntilSettled();
     EXPECT_EQ(bell.getGain(), 16);
     EXPECT_EQ(bell.getFrequency(), 1200);
     EXPECT_EQ(bell.getQ(), 2);
@@ -336,7 +380,7 @@ TEST(CFilterTest, SettledBandsSitOnTheirTableEntries)
     FilterProbe<CHighpass> highpass;
     highpass.prepare(96000);
     highpass.setFrequency(95);
-    highpass.settle();
+    highpass.runUntilSettled();
     double b[7], a[6];
     highpass.getCoefficients(b, a);
     const int column = tables::findRateColumn(96000);
@@ -347,7 +391,7 @@ TEST(CFilterTest, SettledBandsSitOnTheirTableEntries)
     FilterProbe<CHighpass> at48k;
     at48k.prepare(48000);
     at48k.setFrequency(95);
-    at48k.settle();
+    at48k.runUntilSettled();
     EXPECT_NEAR(20 * std::log10(std::abs(at48k.response(95, 48000))), -3.01, 0.01);
     EXPECT_NEAR(20 * std::log10(std::abs(at48k.response(50, 48000))), -16.82, 0.01);
 }
@@ -383,7 +427,7 @@ TEST(CFilterTest, RateColumnSelection)
     bell.setGain(16);
     bell.setQ(4);
     bell.prepare(48000.0);
-    bell.settle();
+    bell.runUntilSettled();
     EXPECT_NEAR(20 * std::log10(std::abs(bell.response(1200, 48000))), 16.52, 0.45);
     EXPECT_NEAR(20 * std::log10(std::abs(bell.response(1000, 48000))), 13.20, 0.45);
 }
@@ -436,7 +480,7 @@ TEST(CFilterTest, CutsInvertBoosts)
     }
     up.setGain(16);
     down.setGain(-16);
-    up.settle();
+    up.runUntilSettled();
     down.settle();
     for (double hz : {20.0, 110.0, 553.0, 1000.0, 3052.0, 15000.0})
         EXPECT_NEAR(20 * std::log10(std::abs(up.response(hz, 44100) * down.response(hz, 44100))), 0.0, 0.01)
@@ -451,7 +495,7 @@ TEST(CFilterTest, LowShelfSmallCutUsesTheTwoDbCutShape)
     shelf.prepare(44100);
     shelf.setFrequency(270);
     shelf.setGain(-1);
-    shelf.settle();
+    shelf.runUntilSettled();
     double b[7], a[6];
     shelf.getCoefficients(b, a);
     const double live[10] = {b[0], b[1], b[2], a[1], a[2], b[3], b[4], b[5], a[4], a[5]};

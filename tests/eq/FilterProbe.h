@@ -31,7 +31,7 @@ public:
     }
 
     // Runs silence through the band until every ramp and glide has settled.
-    void settle(int samples = 120000)
+    void runUntilSettled(int samples = 120000)
     {
         std::vector<double> block(512, 0.0);
         for (int done = 0; done < samples; done += 512)

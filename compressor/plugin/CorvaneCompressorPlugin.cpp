@@ -1,0 +1,25 @@
+// The VST3 compressor's entry point: the shell built from the compressor's parameters and engine.
+#include "CompressorParameters.h"
+#include "MainProcessor.h"
+#include "PluginFilter.h"
+
+juce::String ardixPluginSuite::getProductName()
+{
+    return "Quorindal Corvane Compressor";
+}
+
+namespace corvane
+{
+std::unique_ptr<ardixPluginSuite::AudioProcessor> createEngine(ardixPluginSuite::PluginFilter& filter)
+{
+    return std::make_unique<MainProcessor>(filter.getValueTreeState(), filter.getSampleRate(), filter.getBlockSize(),
+                                           std::max(filter.getTotalNumInputChannels(),
+                                                    filter.getTotalNumOutputChannels()));
+}
+} // namespace corvane
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    // The editor arrives later; until then the compressor has none.
+    return new ardixPluginSuite::PluginFilter(corvane::createParameterLayout(), corvane::createEngine, nullptr);
+}

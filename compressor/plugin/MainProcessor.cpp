@@ -1,0 +1,141 @@
+#include "MainProcessor.h"
+
+#include "CompressorParameters.h"
+
+#include <algorithm>
+
+namespace corvane
+{
+namespace
+{
+// The identifiers the engine listens to, in the order of its parameter members.
+const char* const listenedIds[] = {
+    ParameterIds::inputGain, ParameterIds::ratio,      ParameterIds::threshold,
+    ParameterIds::autoRelease, ParameterIds::attack,   ParameterIds::release,
+    ParameterIds::ioMetering, ParameterIds::makeUpGain, ParameterIds::blend,
+};
+
+double valueOf(const juce::AudioParameterFloat* parameter)
+{
+    return static_cast<double>(parameter->get());
+}
+
+double normalisedValueOf(const juce::AudioParameterFloat* parameter)
+{
+    return static_cast<double>(parameter->convertTo0to1(parameter->get()));
+}
+} // namespace
+
+template <typename Parameter> Parameter* MainProcessor::find(const char* id) const
+{
+    return dynamic_cast<Parameter*>(parameterTree.getParameter(id));
+}
+
+MainProcessor::MainProcessor(juce::AudioProcessorValueTreeState& tree, double sampleRateToUse, int blockSizeToUse,
+                             int numChannelsToUse)
+    : AudioProcessor(sampleRateToUse, blockSizeToUse, numChannelsToUse),
+      parameterTree(tree),
+      inputGain(find<juce::AudioParameterFloat>(ParameterIds::inputGain)),
+      ratio(find<juce::AudioParameterFloat>(ParameterIds::ratio)),
+      threshold(find<juce::AudioParameterFloat>(ParameterIds::threshold)),
+      autoRelease(find<juce::AudioParameterBool>(ParameterIds::autoRelease)),
+      attack(find<juce::AudioParameterFloat>(ParameterIds::attack)),
+      release(find<juce::AudioParameterFloat>(ParameterIds::release)),
+      ioMetering(find<juce::AudioParameterBool>(ParameterIds::ioMetering)),
+      makeUpGain(find<juce::AudioParameterFloat>(ParameterIds::makeUpGain)),
+      blend(find<juce::AudioParameterFloat>(ParameterIds::blend)),
+      engine(CComp::Deliverable::vst3),
+      workBuffer(2, std::max(blockSizeToUse, 1))
+{
+    engine.setSampleRate(sampleRate);
+    engine.setInputGain(valueOf(inputGain));
+    engine.setRatio(valueOf(ratio));
+    engine.setThreshold(valueOf(threshold));
+    engine.setAutoRelease(autoRelease->get());
+    engine.setAttack(valueOf(attack));
+    engine.setRelease(valueOf(release));
+    engine.setOutputMetering(ioMetering->get());
+    engine.setMakeUpGain(valueOf(makeUpGain));
+    engine.setBlend(normalisedValueOf(blend));
+    // A new engine is made at every prepareToPlay; it starts at the parameters, not sliding in.
+    engine.settle();
+
+    workBuffer.clear();
+    for (const auto* id : listenedIds)
+        parameterTree.addParameterListener(id, this);
+}
+
+MainProcessor::~MainProcessor()
+{
+    for (const auto* id : listenedIds)
+        parameterTree.removeParameterListener(id, this);
+}
+
+void MainProcessor::parameterChanged(const juce::String& parameterID, float)
+{
+    namespace id = ParameterIds;
+    if (parameterID == id::inputGain)
+        engine.setInputGain(valueOf(inputGain));
+    else if (parameterID == id::ratio)
+        engine.setRatio(valueOf(ratio));
+    else if (parameterID == id::threshold)
+        engine.setThreshold(valueOf(threshold));
+    else if (parameterID == id::autoRelease)
+        engine.setAutoRelease(autoRelease->get());
+    else if (parameterID == id::attack)
+        engine.setAttack(valueOf(attack));
+    else if (parameterID == id::release)
+        engine.setRelease(valueOf(release));
+    else if (parameterID == id::ioMetering)
+        engine.setOutputMetering(ioMetering->get());
+    else if (parameterID == id::makeUpGain)
+        engine.setMakeUpGain(valueOf(makeUpGain));
+    else if (parameterID == id::blend)
+        engine.setBlend(normalisedValueOf(blend));
+}
+
+void MainProcessor::process(juce::AudioBuffer<double>& buffer)
+{
+    // The work buffer holds one prepared block; anything longer goes through in slices.
+    const auto numSamples = buffer.getNumSamples();
+    const auto sliceLength = workBuffer.getNumSamples();
+    for (int start = 0; start < numSamples; start += sliceLength)
+        processSlice(buffer, start, std::min(sliceLength, numSamples - start));
+}
+
+void MainProcessor::processSlice(juce::AudioBuffer<double>& buffer, int start, int length)
+{
+    const auto numChannels = buffer.getNumChannels();
+    if (numChannels == 0)
+        return;
+
+    for (int c = 0; c < 2; ++c)
+        workBuffer.copyFrom(c, 0, buffer, c % numChannels, start, length);
+
+    engine.process(workBuffer.getArrayOfWritePointers(), nullptr, length);
+    levelMeter.store(static_cast<float>(engine.getLevelMeter()));
+    gainReductionMeter.store(static_cast<float>(engine.getGainReductionMeter()));
+
+    for (int c = 0; c < std::min(2, numChannels); ++c)
+        buffer.copyFrom(c, start, workBuffer, c, 0, length);
+}
+
+void MainProcessor::processBypassed(juce::AudioBuffer<double>& buffer)
+{
+    engine.setBypass(true);
+    process(buffer);
+    engine.setBypass(false);
+    levelMeter.store(0.0f);
+    gainReductionMeter.store(1.0f);
+}
+
+float MainProcessor::getLevelMeter() const
+{
+    return std::clamp(levelMeter.load(), 0.0f, 1.0f);
+}
+
+float MainProcessor::getGainReductionMeter() const
+{
+    return std::clamp(gainReductionMeter.load(), 0.0f, 1.0f);
+}
+} // namespace corvane

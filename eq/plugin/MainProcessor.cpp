@@ -1,0 +1,163 @@
+#include "MainProcessor.h"
+
+#include "EqParameters.h"
+
+namespace tolvan
+{
+namespace
+{
+juce::AudioParameterFloat* findParameter(juce::AudioProcessorValueTreeState& tree, const char* id)
+{
+    return id != nullptr ? dynamic_cast<juce::AudioParameterFloat*>(tree.getParameter(id)) : nullptr;
+}
+
+double realValueOf(const juce::AudioParameterFloat* parameter)
+{
+    return static_cast<double>(parameter->get());
+}
+
+// The band parameters the engine listens to; the output gain is read at every block instead.
+const char* const bandParameterIds[] = {
+    ParameterIds::hiPassFreq,  ParameterIds::lowShelfFreq, ParameterIds::lowShelfGain, ParameterIds::lowMidFreq,
+    ParameterIds::lowMidGain,  ParameterIds::lowMidQ,      ParameterIds::hiMidFreq,    ParameterIds::hiMidGain,
+    ParameterIds::hiMidQ,      ParameterIds::hiShelfFreq,  ParameterIds::hiShelfGain,  ParameterIds::lowPassFreq,
+};
+} // namespace
+
+MainProcessor::MainProcessor(juce::AudioProcessorValueTreeState& tree, double sampleRateToUse, int blockSizeToUse,
+                             int numChannelsToUse)
+    : AudioProcessor(sampleRateToUse, blockSizeToUse, numChannelsToUse),
+      parameterTree(tree),
+      outputGain(findParameter(tree, ParameterIds::gain)),
+      outputGainSlew(sampleRateToUse, realValueOf(outputGain)),
+      meter(sampleRateToUse, blockSizeToUse, numChannelsToUse)
+{
+    namespace id = ParameterIds;
+    bind(highPass, id::hiPassFreq, nullptr, nullptr);
+    bind(lowShelf, id::lowShelfFreq, id::lowShelfGain, nullptr);
+    bind(lowMid, id::lowMidFreq, id::lowMidGain, id::lowMidQ);
+    bind(highMid, id::hiMidFreq, id::hiMidGain, id::hiMidQ);
+    bind(highShelf, id::hiShelfFreq, id::hiShelfGain, nullptr);
+    bind(lowPass, id::lowPassFreq, nullptr, nullptr);
+
+    for (const auto* id : bandParameterIds)
+        parameterTree.addParameterListener(id, this);
+}
+
+MainProcessor::~MainProcessor()
+{
+    for (const auto* id : bandParameterIds)
+        parameterTree.removeParameterListener(id, this);
+}
+
+template <typename Band>
+void MainProcessor::bind(BandPair<Band>& pair, const char* frequencyId, const char* gainId, const char* qId)
+{
+    pair.frequency = findParameter(parameterTree, frequencyId);
+    pair.gain = findParameter(parameterTree, gainId);
+    pair.q = findParameter(parameterTree, qId);
+    for (auto& filter : pair.filters)
+        filter.prepare(sampleRate);
+    applyParameters(pair);
+    // A new engine is made at every prepareToPlay: it must not start with a dropout and a sweep,
+    // so every band starts where its parameters are.
+    for (auto& filter : pair.filters)
+        filter.settle();
+}
+
+template <typename Band> void MainProcessor::applyParameters(BandPair<Band>& pair)
+{
+    for (auto& filter : pair.filters)
+    {
+        filter.setFrequency(realValueOf(pair.frequency));
+        if (pair.gain != nullptr)
+            filter.setGain(realValueOf(pair.gain));
+        if (pair.q != nullptr)
+            filter.setQ(realValueOf(pair.q));
+    }
+}
+
+template <typename Function> void MainProcessor::forEachFilterInSetUpOrder(Function&& function)
+{
+    for (auto& filter : highPass.filters)
+        function(filter);
+    for (auto& filter : lowShelf.filters)
+        function(filter);
+    for (auto& filter : lowMid.filters)
+        function(filter);
+    for (auto& filter : highMid.filters)
+        function(filter);
+    for (auto& filter : highShelf.filters)
+        function(filter);
+    for (auto& filter : lowPass.filters)
+        function(filter);
+}
+
+void MainProcessor::parameterChanged(const juce::String& parameterID, float)
+{
+    namespace id = ParameterIds;
+    const auto set = [](auto& pair, auto setter, const juce::AudioParameterFloat* parameter) {
+        for (auto& filter : pair.filters)
+            (filter.*setter)(realValueOf(parameter));
+    };
+
+    if (parameterID == id::hiPassFreq)
+        set(highPass, &CFilter::setFrequency, highPass.frequency);
+    else if (parameterID == id::lowShelfFreq)
+        set(lowShelf, &CFilter::setFrequency, lowShelf.frequency);
+    else if (parameterID == id::lowShelfGain)
+        set(lowShelf, &CFilter::setGain, lowShelf.gain);
+    else if (parameterID == id::lowMidFreq)
+        set(lowMid, &CFilter::setFrequency, lowMid.frequency);
+    else if (parameterID == id::lowMidGain)
+        set(lowMid, &CFilter::setGain, lowMid.gain);
+    else if (parameterID == id::lowMidQ)
+        set(lowMid, &CFilter::setQ, lowMid.q);
+    else if (parameterID == id::hiMidFreq)
+        set(highMid, &CFilter::setFrequency, highMid.frequency);
+    else if (parameterID == id::hiMidGain)
+        set(highMid, &CFilter::setGain, highMid.gain);
+    else if (parameterID == id::hiMidQ)
+        set(highMid, &CFilter::setQ, highMid.q);
+    else if (parameterID == id::hiShelfFreq)
+        set(highShelf, &CFilter::setFrequency, highShelf.frequency);
+    else if (parameterID == id::hiShelfGain)
+        set(highShelf, &CFilter::setGain, highShelf.gain);
+    else if (parameterID == id::lowPassFreq)
+        set(lowPass, &CFilter::setFrequency, lowPass.frequency);
+}
+
+void MainProcessor::processFilters(juce::AudioBuffer<double>& buffer)
+{
+    const auto numChannels = std::min(buffer.getNumChannels(), 2);
+    const auto numSamples = buffer.getNumSamples();
+    double* const* channels = buffer.getArrayOfWritePointers(); // also marks the buffer as not clear
+
+    const auto run = [&](auto& pair) {
+        for (int c = 0; c < numChannels; ++c)
+            pair.filters[c].process(channels[c], numSamples);
+    };
+    run(highPass);
+    run(lowMid);
+    run(highMid);
+    run(highShelf);
+    run(lowShelf);
+    run(lowPass);
+}
+
+void MainProcessor::process(juce::AudioBuffer<double>& buffer)
+{
+    processFilters(buffer);
+    outputGainSlew.process(buffer, realValueOf(outputGain));
+    meter.process(buffer);
+}
+
+void MainProcessor::processBypassed(juce::AudioBuffer<double>& buffer)
+{
+    forEachFilterInSetUpOrder([](CFilter& filter) { filter.setBypassed(true); });
+    processFilters(buffer);
+    outputGainSlew.process(buffer, 0.0);
+    meter.process(buffer);
+    forEachFilterInSetUpOrder([](CFilter& filter) { filter.setBypassed(false); });
+}
+} // namespace tolvan

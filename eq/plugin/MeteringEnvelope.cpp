@@ -1,0 +1,55 @@
+#include "MeteringEnvelope.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tolvan
+{
+MeteringEnvelope::MeteringEnvelope(double sampleRate, int32_t blockSize, int32_t numChannels)
+    : AudioProcessor(sampleRate, blockSize, numChannels)
+{
+}
+
+void MeteringEnvelope::process(juce::AudioBuffer<double>& buffer)
+{
+    const auto numChannels = buffer.getNumChannels();
+    const auto numSamples = buffer.getNumSamples();
+    const bool isClear = buffer.hasBeenCleared();
+    const double* const* channels = buffer.getArrayOfReadPointers();
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        double magnitude = 0.0;
+        if (!isClear)
+            for (int c = 0; c < numChannels; ++c)
+                magnitude = std::max(magnitude, std::abs(channels[c][i]));
+
+        // NaN fails every comparison, so a non-finite sample never reaches the window peak.
+        const auto peak = std::clamp(static_cast<float>(magnitude), minimumPeak, maximumPeak);
+        if (peak > windowPeak)
+            windowPeak = peak;
+
+        if (tickCounter++ == samplesPerTick)
+            tick();
+    }
+}
+
+void MeteringEnvelope::tick()
+{
+    if (windowPeak >= envelope)
+        envelope = windowPeak;
+    else
+        envelope = std::max(envelope - releasePerTick * (envelope - windowPeak), minimumPeak);
+
+    const auto decibels = envelope > 0.0f ? std::max(20.0f * std::log10(envelope), floorDecibels) : floorDecibels;
+    level.store(decibels);
+    tickCounter = 0;
+    windowPeak = 0.0f;
+}
+
+float MeteringEnvelope::getLevel() const
+{
+    const auto decibels = std::clamp(level.load(), displayMinimumDecibels, 0.0f);
+    return (decibels - displayMinimumDecibels) / -displayMinimumDecibels;
+}
+} // namespace tolvan

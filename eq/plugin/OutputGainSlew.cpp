@@ -1,0 +1,66 @@
+#include "OutputGainSlew.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tolvan
+{
+OutputGainSlew::OutputGainSlew(double sampleRate, double startDecibels)
+    : stepDecibels(decibelsPerSecond / sampleRate), currentDecibels(std::max(startDecibels, floorDecibels))
+{
+}
+
+double OutputGainSlew::toGain(double decibels)
+{
+    return decibels > floorDecibels ? std::pow(10.0, decibels * 0.05) : 0.0;
+}
+
+void OutputGainSlew::process(juce::AudioBuffer<double>& buffer, double targetDecibels)
+{
+    const auto target = std::isfinite(targetDecibels) ? std::max(targetDecibels, floorDecibels) : currentDecibels;
+    const auto numSamples = buffer.getNumSamples();
+    const auto numChannels = buffer.getNumChannels();
+    if (numSamples <= 0)
+        return;
+
+    if (target == currentDecibels)
+    {
+        if (target != 0.0)
+            buffer.applyGain(toGain(target)); // does nothing to a buffer marked clear
+        return;
+    }
+    if (buffer.hasBeenCleared())
+    {
+        // Silence stays silence, but the level moves on as if the samples had been there.
+        const auto distance = std::abs(target - currentDecibels);
+        const auto moved = std::min(distance, stepDecibels * numSamples);
+        currentDecibels = moved >= distance ? target : currentDecibels + std::copysign(moved, target - currentDecibels);
+        return;
+    }
+
+    // Each sample moves the level one step towards the target; within a step it lands on the target.
+    const auto direction = target > currentDecibels ? 1.0 : -1.0;
+    const auto stepRatio = std::pow(10.0, direction * stepDecibels * 0.05);
+    const auto targetGain = toGain(target);
+    auto gain = toGain(currentDecibels);
+    auto remaining = std::abs(target - currentDecibels);
+    double* const* channels = buffer.getArrayOfWritePointers();
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (remaining < stepDecibels || remaining == 0.0)
+        {
+            remaining = 0.0;
+            gain = targetGain;
+        }
+        else
+        {
+            remaining -= stepDecibels;
+            gain *= stepRatio;
+        }
+        for (int c = 0; c < numChannels; ++c)
+            channels[c][i] *= gain;
+    }
+    currentDecibels = remaining == 0.0 ? target : target - direction * remaining;
+}
+} // namespace tolvan

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace tolvan
+{
+/** The EQ's output gain: moves towards its target at 36 dB per 0.2 s, in dB steps per sample.
+
+    The level is kept in dB; the per-sample gain follows by one multiplication, so the audio path
+    needs no logarithm or power per sample. */
+class OutputGainSlew
+{
+public:
+    explicit OutputGainSlew(double sampleRate, double startDecibels = 0.0);
+
+    /** Audio thread: applies the gain to every channel, sample by sample, moving towards targetDecibels. */
+    void process(juce::AudioBuffer<double>& buffer, double targetDecibels);
+
+    double getCurrentDecibels() const { return currentDecibels; }
+
+    static constexpr double decibelsPerSecond = 36.0 / 0.2;
+    static constexpr double floorDecibels = -128.0;
+
+private:
+    static double toGain(double decibels);
+
+    double stepDecibels;
+    double currentDecibels;
+};
+} // namespace tolvan

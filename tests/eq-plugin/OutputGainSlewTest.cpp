@@ -1,0 +1,64 @@
+#include "OutputGainSlew.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using tolvan::OutputGainSlew;
+
+std::vector<double> gainsOf(OutputGainSlew& slew, double target, int numSamples, int blockSize)
+{
+    std::vector<double> gains;
+    for (int start = 0; start < numSamples; start += blockSize)
+    {
+        juce::AudioBuffer<double> ones(1, std::min(blockSize, numSamples - start));
+        for (int i = 0; i < ones.getNumSamples(); ++i)
+            ones.setSample(0, i, 1.0);
+        slew.process(ones, target);
+        for (int i = 0; i < ones.getNumSamples(); ++i)
+            gains.push_back(ones.getSample(0, i));
+    }
+    return gains;
+}
+
+TEST(OutputGainSlewTest, MovesThirtySixDecibelsPerFifthOfASecondWhateverTheBlockSize)
+{
+    for (int blockSize : {1, 64, 512, 4410})
+    {
+        OutputGainSlew slew(44100.0);
+        const auto gains = gainsOf(slew, -18.0, 6000, blockSize);
+        const double step = 36.0 / (0.2 * 44100.0);
+        for (int i : {0, 1, 100, 2205, 4000})
+            ASSERT_NEAR(20.0 * std::log10(gains[i]), -step * (i + 1), 1e-9) << "block " << blockSize << " i " << i;
+        EXPECT_NEAR(20.0 * std::log10(gains[4408]), -18.0 + step, 1e-9);
+        EXPECT_NEAR(20.0 * std::log10(gains[4409]), -18.0, 1e-9) << "reached after 4410 samples";
+        EXPECT_DOUBLE_EQ(gains[5999], std::pow(10.0, -18.0 / 20.0));
+        EXPECT_EQ(slew.getCurrentDecibels(), -18.0);
+    }
+}
+
+TEST(OutputGainSlewTest, StartsWhereItIsToldAndLeavesUnityAlone)
+{
+    OutputGainSlew slew(48000.0, 6.0);
+    const auto gains = gainsOf(slew, 6.0, 100, 100);
+    EXPECT_DOUBLE_EQ(gains.front(), std::pow(10.0, 6.0 / 20.0));
+
+    OutputGainSlew unity(48000.0);
+    juce::AudioBuffer<double> buffer(2, 8);
+    buffer.setSample(0, 3, 0.123456789);
+    unity.process(buffer, 0.0);
+    EXPECT_EQ(buffer.getSample(0, 3), 0.123456789);
+}
+
+TEST(OutputGainSlewTest, ClearBuffersStayClearWhileTheLevelMoves)
+{
+    OutputGainSlew slew(44100.0);
+    juce::AudioBuffer<double> silent(2, 2205);
+    silent.clear();
+    slew.process(silent, -18.0);
+    EXPECT_TRUE(silent.hasBeenCleared());
+    EXPECT_NEAR(slew.getCurrentDecibels(), -9.0, 1e-9);
+}
+} // namespace
