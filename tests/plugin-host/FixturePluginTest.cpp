@@ -190,6 +190,7 @@ TEST(FixturePluginCommandLineTest, ProcessesAWavFileAndSavesTheChunk)
                                                  input.getFullPathName(), output.getFullPathName(), "save-state",
                                                  state.getFullPathName(), "state-size"}));
         const auto printed = host.readAllProcessOutput();
+        ASSERT_TRUE(host.waitForProcessToFinish(30000));
         ASSERT_EQ(host.getExitCode(), 0u) << printed;
         EXPECT_EQ(printed.trim(), juce::String(chunkSize + juceTrailerSize));
         EXPECT_EQ(state.getSize(), chunkSize + juceTrailerSize);
@@ -207,6 +208,7 @@ TEST(FixturePluginCommandLineTest, ProcessesAWavFileAndSavesTheChunk)
     juce::ChildProcess bad;
     ASSERT_TRUE(bad.start(juce::StringArray{ARDIX_PLUGIN_HOST, ARDIX_FIXTURE_BUNDLE, "set", "12345", "0.5"}));
     bad.readAllProcessOutput();
+    ASSERT_TRUE(bad.waitForProcessToFinish(30000));
     EXPECT_EQ(bad.getExitCode(), 1u);
     folder.deleteRecursively();
 }
