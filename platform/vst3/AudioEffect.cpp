@@ -7,16 +7,14 @@ namespace Vst
 
 namespace
 {
-template <typename BusType>
-BusType* busAt(BusList& list, int32 index)
+template <typename BusType> BusType* busAt(BusList& list, int32 index)
 {
     if (index < 0 || index >= static_cast<int32>(list.size()))
         return nullptr;
     return FCast<BusType>(list[static_cast<size_t>(index)].get());
 }
 
-template <typename BusType, typename... Args>
-BusType* appendBus(BusList& list, Args&&... args)
+template <typename BusType, typename... Args> BusType* appendBus(BusList& list, Args&&... args)
 {
     auto* bus = new BusType(std::forward<Args>(args)...);
     list.emplace_back(owned(bus));
@@ -78,7 +76,8 @@ EventBus* AudioEffect::getEventOutput(int32 index)
 tresult PLUGIN_API AudioEffect::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
                                                    SpeakerArrangement* outputs, int32 numOuts)
 {
-    if (numIns != static_cast<int32>(audioInputs.size()) || numOuts != static_cast<int32>(audioOutputs.size()))
+    if (numIns != static_cast<int32>(audioInputs.size()) ||
+        numOuts != static_cast<int32>(audioOutputs.size()))
         return kResultFalse;
     if ((numIns > 0 && !inputs) || (numOuts > 0 && !outputs))
         return kInvalidArgument;

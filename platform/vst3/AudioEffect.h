@@ -22,10 +22,10 @@ public:
                             int32 flags = BusInfo::kDefaultActive);
     AudioBus* addAudioOutput(const TChar* name, SpeakerArrangement arrangement, BusType busType = kMain,
                              int32 flags = BusInfo::kDefaultActive);
-    EventBus* addEventInput(const TChar* name, int32 channels = kDefaultEventChannels, BusType busType = kMain,
-                            int32 flags = BusInfo::kDefaultActive);
-    EventBus* addEventOutput(const TChar* name, int32 channels = kDefaultEventChannels, BusType busType = kMain,
-                             int32 flags = BusInfo::kDefaultActive);
+    EventBus* addEventInput(const TChar* name, int32 channels = kDefaultEventChannels,
+                            BusType busType = kMain, int32 flags = BusInfo::kDefaultActive);
+    EventBus* addEventOutput(const TChar* name, int32 channels = kDefaultEventChannels,
+                             BusType busType = kMain, int32 flags = BusInfo::kDefaultActive);
 
     // Null for an index that names no bus.
     AudioBus* getAudioInput(int32 index);
@@ -34,9 +34,10 @@ public:
     EventBus* getEventOutput(int32 index);
 
     // IAudioProcessor
-    tresult PLUGIN_API setBusArrangements(SpeakerArrangement* inputs, int32 numIns, SpeakerArrangement* outputs,
-                                          int32 numOuts) SMTG_OVERRIDE;
-    tresult PLUGIN_API getBusArrangement(BusDirection dir, int32 index, SpeakerArrangement& arr) SMTG_OVERRIDE;
+    tresult PLUGIN_API setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
+                                          SpeakerArrangement* outputs, int32 numOuts) SMTG_OVERRIDE;
+    tresult PLUGIN_API getBusArrangement(BusDirection dir, int32 index,
+                                         SpeakerArrangement& arr) SMTG_OVERRIDE;
     tresult PLUGIN_API canProcessSampleSize(int32 symbolicSampleSize) SMTG_OVERRIDE;
     uint32 PLUGIN_API getLatencySamples() SMTG_OVERRIDE;
     tresult PLUGIN_API setupProcessing(ProcessSetup& setup) SMTG_OVERRIDE;

@@ -8,8 +8,7 @@ namespace Steinberg
 namespace
 {
 // Through unsigned char: a plain char above 0x7F would sign-extend.
-template <size_t N>
-void widen(char16 (&dest)[N], const char8* source)
+template <size_t N> void widen(char16 (&dest)[N], const char8* source)
 {
     size_t i = 0;
     for (; i + 1 < N && source[i] != 0; ++i)
@@ -18,8 +17,7 @@ void widen(char16 (&dest)[N], const char8* source)
 }
 
 // Anything outside ASCII becomes '_': the 8-bit fields carry no encoding.
-template <size_t N>
-void narrow(char8 (&dest)[N], const char16* source)
+template <size_t N> void narrow(char8 (&dest)[N], const char16* source)
 {
     size_t i = 0;
     for (; i + 1 < N && source[i] != 0; ++i)
@@ -27,8 +25,7 @@ void narrow(char8 (&dest)[N], const char16* source)
     std::fill(dest + i, dest + N, char8(0));
 }
 
-template <size_t N, size_t M>
-void copyText(char8 (&dest)[N], const char8 (&source)[M])
+template <size_t N, size_t M> void copyText(char8 (&dest)[N], const char8 (&source)[M])
 {
     static_assert(N == M, "fields of the same size");
     std::memcpy(dest, source, N);
@@ -79,12 +76,12 @@ tresult PLUGIN_API CPluginFactory::queryInterface(const TUID iid, void** obj)
 
 CPluginFactory::CPluginFactory(const PFactoryInfo& info) : factoryInfo(info)
 {
-    FUNKNOWN_CTOR
+    FUNKNOWN_CTOR;
 }
 
 CPluginFactory::~CPluginFactory()
 {
-    FUNKNOWN_DTOR
+    FUNKNOWN_DTOR;
 }
 
 bool CPluginFactory::addClass(const PClassInfo2& info, const PClassInfoW& unicodeInfo,

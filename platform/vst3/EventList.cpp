@@ -9,13 +9,13 @@ IMPLEMENT_FUNKNOWN_METHODS(EventList, IEventList, IEventList::iid)
 
 EventList::EventList(int32 maxSize)
 {
-    FUNKNOWN_CTOR
+    FUNKNOWN_CTOR;
     setMaxSize(maxSize);
 }
 
 EventList::~EventList()
 {
-    FUNKNOWN_DTOR
+    FUNKNOWN_DTOR;
 }
 
 void EventList::setMaxSize(int32 maxSize)

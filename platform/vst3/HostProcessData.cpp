@@ -53,7 +53,8 @@ bool HostProcessData::prepare(IComponent& component, int32 bufferSamples, int32 
     }
 
     size_t nextChannel = 0;
-    auto makeBuses = [&](const std::vector<int32>& counts, std::vector<AudioBusBuffers>& buses) {
+    auto makeBuses = [&](const std::vector<int32>& counts, std::vector<AudioBusBuffers>& buses)
+    {
         buses.resize(counts.size());
         for (size_t b = 0; b < counts.size(); ++b)
         {

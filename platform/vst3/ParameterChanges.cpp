@@ -9,13 +9,13 @@ IMPLEMENT_FUNKNOWN_METHODS(ParameterChanges, IParameterChanges, IParameterChange
 
 ParameterChanges::ParameterChanges(int32 maxParameters, int32 maxPointsPerParameter)
 {
-    FUNKNOWN_CTOR
+    FUNKNOWN_CTOR;
     setMaxParameters(maxParameters, maxPointsPerParameter);
 }
 
 ParameterChanges::~ParameterChanges()
 {
-    FUNKNOWN_DTOR
+    FUNKNOWN_DTOR;
 }
 
 void ParameterChanges::setMaxParameters(int32 maxParameters, int32 maxPointsPerParameter)

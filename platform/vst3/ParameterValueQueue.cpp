@@ -12,12 +12,12 @@ IMPLEMENT_FUNKNOWN_METHODS(ParameterValueQueue, IParamValueQueue, IParamValueQue
 ParameterValueQueue::ParameterValueQueue(ParamID paramId, int32 maxPoints)
     : id(paramId), capacity(std::max<int32>(maxPoints, 1)), points(new Point[static_cast<size_t>(capacity)])
 {
-    FUNKNOWN_CTOR
+    FUNKNOWN_CTOR;
 }
 
 ParameterValueQueue::~ParameterValueQueue()
 {
-    FUNKNOWN_DTOR
+    FUNKNOWN_DTOR;
 }
 
 tresult PLUGIN_API ParameterValueQueue::getPoint(int32 index, int32& sampleOffset, ParamValue& value)

@@ -44,13 +44,14 @@ std::u16string text(const char16* t)
 class CPluginFactoryTest : public ::testing::Test
 {
 protected:
-    CPluginFactoryTest() : factory(new CPluginFactory(PFactoryInfo("Vendor", "https://x.test", "a@x.test", 16)))
+    CPluginFactoryTest()
+        : factory(new CPluginFactory(PFactoryInfo("Vendor", "https://x.test", "a@x.test", 16)))
     {
         PClassInfo2 effect(kEffectCid, PClassInfo::kManyInstances, "Audio Module Class", "Effect \xE9", 1,
                            "Fx|EQ", "", "1.1", "VST 3.6.5");
         EXPECT_TRUE(factory->registerClass(&effect, createEffect));
-        PClassInfo2 broken(kOtherCid, PClassInfo::kManyInstances, "Component Controller Class", "Broken", 0, "",
-                           "", "1.1", "VST 3.6.5");
+        PClassInfo2 broken(kOtherCid, PClassInfo::kManyInstances, "Component Controller Class", "Broken", 0,
+                           "", "", "1.1", "VST 3.6.5");
         EXPECT_TRUE(factory->registerClass(&broken, createNothing));
     }
     ~CPluginFactoryTest() override { factory->release(); }
@@ -111,7 +112,8 @@ TEST_F(CPluginFactoryTest, BadIndexIsInvalidArgument)
 TEST_F(CPluginFactoryTest, CreateInstanceHandsOverOneReference)
 {
     void* obj = nullptr;
-    ASSERT_EQ(factory->createInstance(reinterpret_cast<FIDString>(kEffectCid), IAudioProcessor::iid, &obj), kResultOk);
+    ASSERT_EQ(factory->createInstance(reinterpret_cast<FIDString>(kEffectCid), IAudioProcessor::iid, &obj),
+              kResultOk);
     ASSERT_NE(obj, nullptr);
     EXPECT_EQ(liveEffects, 1);
     auto* processor = static_cast<IAudioProcessor*>(obj);
@@ -135,7 +137,8 @@ TEST_F(CPluginFactoryTest, CreateInstanceFailures)
     for (const Case& c : cases)
     {
         void* obj = reinterpret_cast<void*>(0x1);
-        EXPECT_EQ(factory->createInstance(reinterpret_cast<FIDString>(c.cid), c.iid, &obj), kNoInterface) << c.what;
+        EXPECT_EQ(factory->createInstance(reinterpret_cast<FIDString>(c.cid), c.iid, &obj), kNoInterface)
+            << c.what;
         EXPECT_EQ(obj, nullptr) << c.what;
         EXPECT_EQ(liveEffects, 0) << c.what;
     }

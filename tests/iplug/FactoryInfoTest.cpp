@@ -43,7 +43,8 @@ TEST(FactoryInfoTest, ClassInfosThroughTheFactory)
     InitFactoryInfo();
     auto* factory = new CPluginFactory(GetFactoryInfo());
     const PClassInfo2 processor = FactoryInfo::MakeProcessorClassInfo(kProcessorCid, "Tolvan EQ", "Fx|EQ");
-    const PClassInfo2 controller = FactoryInfo::MakeControllerClassInfo(kControllerCid, "Tolvan EQController");
+    const PClassInfo2 controller =
+        FactoryInfo::MakeControllerClassInfo(kControllerCid, "Tolvan EQController");
     auto none = [](void*) -> FUnknown* { return nullptr; };
     ASSERT_TRUE(factory->registerClass(&processor, none));
     ASSERT_TRUE(factory->registerClass(&controller, none));

@@ -70,8 +70,8 @@ TEST(HeapBufferTest, AllocationSizes)
         {
             ASSERT_NE(buffer.Resize(c.sizes[i], false), nullptr);
             EXPECT_EQ(buffer.GetSize(), c.sizes[i]);
-            EXPECT_EQ(buffer.GetAllocatedSize(), c.allocated[i]) << "granularity " << c.granularity << " size "
-                                                                 << c.sizes[i];
+            EXPECT_EQ(buffer.GetAllocatedSize(), c.allocated[i])
+                << "granularity " << c.granularity << " size " << c.sizes[i];
         }
     }
 }

@@ -19,8 +19,8 @@ TEST(IRECTTest, ContainsIsHalfOpen)
         bool expected;
     };
     const Case cases[] = {
-        {{0, 0, 1, 1}, 0, 0, true},    {{0, 0, 1, 1}, 1, 0, false},  {{0, 0, 1, 1}, 0, 1, false},
-        {{0, 0, 0, 0}, 0, 0, false},   {{-5, -5, 5, 5}, -5, 4, true}, {{-5, -5, 5, 5}, 5, 4, false},
+        {{0, 0, 1, 1}, 0, 0, true},       {{0, 0, 1, 1}, 1, 0, false},   {{0, 0, 1, 1}, 0, 1, false},
+        {{0, 0, 0, 0}, 0, 0, false},      {{-5, -5, 5, 5}, -5, 4, true}, {{-5, -5, 5, 5}, 5, 4, false},
         {{10, 20, 30, 40}, 9, 25, false},
     };
     for (const Case& c : cases)

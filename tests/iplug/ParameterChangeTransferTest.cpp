@@ -104,13 +104,15 @@ TEST(ParameterChangeTransferTest, TwoThreadsSeeEveryChangeInOrder)
 {
     constexpr int kChanges = 200000;
     ParameterChangeTransfer transfer(8);
-    std::thread producer([&] {
-        for (int i = 0; i < kChanges; ++i)
+    std::thread producer(
+        [&]
         {
-            while (!transfer.addChange(static_cast<ParamID>(i), i * 0.5, i % 512))
-                std::this_thread::yield();
-        }
-    });
+            for (int i = 0; i < kChanges; ++i)
+            {
+                while (!transfer.addChange(static_cast<ParamID>(i), i * 0.5, i % 512))
+                    std::this_thread::yield();
+            }
+        });
 
     int expected = 0;
     bool inOrder = true;
@@ -137,16 +139,18 @@ TEST(ParameterChangeTransferTest, TwoThreadsWithTheWriterDropping)
 {
     constexpr int kChanges = 100000;
     ParameterChangeTransfer transfer(8);
-    std::thread producer([&] {
-        for (int i = 1; i <= kChanges; ++i)
+    std::thread producer(
+        [&]
         {
-            transfer.addChange(static_cast<ParamID>(i), 0.0, 0);
-            if (i % 97 == 0)
-                transfer.dropPendingChanges();
-        }
-        while (!transfer.addChange(0, 1.0, 0)) // end mark, never dropped
-            std::this_thread::yield();
-    });
+            for (int i = 1; i <= kChanges; ++i)
+            {
+                transfer.addChange(static_cast<ParamID>(i), 0.0, 0);
+                if (i % 97 == 0)
+                    transfer.dropPendingChanges();
+            }
+            while (!transfer.addChange(0, 1.0, 0)) // end mark, never dropped
+                std::this_thread::yield();
+        });
 
     ParamID last = 0;
     bool increasing = true;

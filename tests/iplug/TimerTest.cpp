@@ -84,7 +84,8 @@ TEST_F(TimerTest, TwoTimersFireInTimeOrder)
 TEST_F(TimerTest, StopAndReleaseFromInsideTheCallback)
 {
     RecordingCallback callback;
-    callback.onTick = [](Timer* timer) {
+    callback.onTick = [](Timer* timer)
+    {
         timer->stop();
         timer->release();
     };
@@ -124,7 +125,8 @@ TEST_F(TimerTest, TimerCreatedInACallbackStartsAtThatTick)
     RecordingCallback inner;
     Timer* created = nullptr;
     RecordingCallback outer;
-    outer.onTick = [&](Timer* timer) {
+    outer.onTick = [&](Timer* timer)
+    {
         created = Timer::create(&inner, 50);
         timer->stop();
     };
@@ -143,11 +145,13 @@ TEST_F(TimerTest, FiresOnlyOnTheCreatingThread)
     std::thread::id firedOn;
     callback.onTick = [&](Timer*) { firedOn = std::this_thread::get_id(); };
     Timer* timer = nullptr;
-    std::thread worker([&] {
-        timer = Timer::create(&callback, 40);
-        TimerRunLoop::current().advance(40);
-        timer->stop();
-    });
+    std::thread worker(
+        [&]
+        {
+            timer = Timer::create(&callback, 40);
+            TimerRunLoop::current().advance(40);
+            timer->stop();
+        });
     worker.join();
     advance(400); // this thread's loop knows nothing of the worker's timer
     ASSERT_EQ(callback.times.size(), 1u);

@@ -14,8 +14,7 @@ PFactoryInfo factoryInfo;
 std::once_flag factoryInfoFilled;
 
 // Up to the field's size, zero bytes behind; a text that fills its field keeps no terminator.
-template <size_t N>
-void CopyField(char8 (&field)[N], const char* text)
+template <size_t N> void CopyField(char8 (&field)[N], const char* text)
 {
     std::memset(field, 0, N);
     std::strncpy(field, text, N);
@@ -24,12 +23,14 @@ void CopyField(char8 (&field)[N], const char* text)
 
 void InitFactoryInfo()
 {
-    std::call_once(factoryInfoFilled, [] {
-        CopyField(factoryInfo.vendor, FactoryInfo::kVendor);
-        CopyField(factoryInfo.url, FactoryInfo::kUrl);
-        CopyField(factoryInfo.email, FactoryInfo::kEmail);
-        factoryInfo.flags = FactoryInfo::kFlags;
-    });
+    std::call_once(factoryInfoFilled,
+                   []
+                   {
+                       CopyField(factoryInfo.vendor, FactoryInfo::kVendor);
+                       CopyField(factoryInfo.url, FactoryInfo::kUrl);
+                       CopyField(factoryInfo.email, FactoryInfo::kEmail);
+                       factoryInfo.flags = FactoryInfo::kFlags;
+                   });
 }
 
 const PFactoryInfo& GetFactoryInfo()

@@ -47,7 +47,8 @@ std::int64_t HeapBuffer::AllocationFor(std::int64_t newSize) const
     std::int64_t allocation;
     if (granularity >= kPageSize)
     {
-        const std::int64_t step = std::clamp<std::int64_t>(g / kPageSize * kPageSize, kPageSize, kLargestPageStep);
+        const std::int64_t step =
+            std::clamp<std::int64_t>(g / kPageSize * kPageSize, kPageSize, kLargestPageStep);
         allocation = (newSize + kAllocatorOverhead + step) / kPageSize * kPageSize - kAllocatorOverhead;
     }
     else

@@ -85,7 +85,8 @@ IPlugParameter::IPlugParameter(IParam* record, int32 id, int32 flags, int32 unit
     Widen(param->GetLabelForHost(), info.units, kMaxTextChars + 1);
 
     int32_t steps = 0;
-    if (param->GetType() != IParam::kTypeDouble && !IParam::TruncateToInt32(param->GetMax() - param->GetMin(), &steps))
+    if (param->GetType() != IParam::kTypeDouble &&
+        !IParam::TruncateToInt32(param->GetMax() - param->GetMin(), &steps))
         steps = 0;
     info.stepCount = steps;
 

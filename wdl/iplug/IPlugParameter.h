@@ -21,7 +21,8 @@ public:
 
     // A display text of the plain value truncated to an integer wins; otherwise the number with the
     // record's precision, sign reversed when it negates its display.
-    void toString(Steinberg::Vst::ParamValue valueNormalized, Steinberg::Vst::String128 string) const SMTG_OVERRIDE;
+    void toString(Steinberg::Vst::ParamValue valueNormalized,
+                  Steinberg::Vst::String128 string) const SMTG_OVERRIDE;
     // Reads a leading decimal number (no nan, inf or hex), clamps it to the range and normalises it;
     // false, with valueNormalized untouched, when the text starts with no number.
     bool fromString(const Steinberg::Vst::TChar* string,

@@ -11,9 +11,9 @@ public:
     enum EPrefix
     {
         kNoPrefix = 0,
-        kPrefixOneDigit = 1,    // "%1d: %s"
-        kPrefixTwoDigits = 2,   // "%02d: %s"
-        kPrefixThreeDigits = 3  // "%03d: %s"
+        kPrefixOneDigit = 1,   // "%1d: %s"
+        kPrefixTwoDigits = 2,  // "%02d: %s"
+        kPrefixThreeDigits = 3 // "%03d: %s"
     };
 
     IPopupMenu() = default;

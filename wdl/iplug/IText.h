@@ -43,9 +43,9 @@ struct IText
     void* cachedFont = nullptr;
 
     // A null font or color keeps the default; the face name is cut to 31 characters.
-    explicit IText(int textSize = kDefaultSize, const IColor* textColor = nullptr, const char* fontName = nullptr,
-                   int textStyle = kStyleNormal, int textAlign = kAlignCenter, int textOrientation = 0,
-                   int textQuality = kQualityDefault);
+    explicit IText(int textSize = kDefaultSize, const IColor* textColor = nullptr,
+                   const char* fontName = nullptr, int textStyle = kStyleNormal, int textAlign = kAlignCenter,
+                   int textOrientation = 0, int textQuality = kQualityDefault);
 
     void SetFont(const char* fontName);
 };

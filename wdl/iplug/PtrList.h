@@ -6,8 +6,7 @@
 
 #include <cstring>
 
-template <class T>
-class PtrList
+template <class T> class PtrList
 {
 public:
     explicit PtrList(int granularity = HeapBuffer::kDefaultGranularity) : buffer(granularity) {}
