@@ -65,7 +65,8 @@ void* HeapBuffer::Resize(int newSize, bool allowShrink)
     if (newSize == usedSize)
         return Get();
 
-    const int shrinkMark = std::max(1, std::min(allocatedSize / 2, allocatedSize - 4 * granularity));
+    const std::int64_t shrinkMark = std::max<std::int64_t>(
+        1, std::min<std::int64_t>(allocatedSize / 2, allocatedSize - 4 * std::int64_t{granularity}));
     const bool grow = newSize > allocatedSize;
     const bool shrink = allowShrink && newSize < usedSize && newSize < shrinkMark;
     if (grow || shrink)
