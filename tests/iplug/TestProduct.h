@@ -3,6 +3,7 @@
 // A small product on the framework: the processor halves its input so that a product block can be told
 // from a bypass copy, and both sides record the hooks the framework calls.
 
+#include "IPlugController.h"
 #include "IPlugProcessor.h"
 
 #include "base/source/fobject.h"
@@ -87,6 +88,46 @@ public:
     int idles = 0;
     int productBlocks = 0;
     int framesProcessed = 0;
+};
+
+class TestController : public IPlugController
+{
+public:
+    explicit TestController(bool midi = false, int nPresets = 0)
+        : IPlugController(kProcessorUid, kNumParams, kUniqueId, "Tolvan EQ", "Tolvan EQ", "Quorindal",
+                          "Fx|EQ")
+    {
+        hasMidiIn = midi;
+        for (int p = 0; p < nPresets; ++p)
+            presets.push_back(std::make_unique<Preset>());
+        DefineParams(*this);
+    }
+    void OnPresetRestored() override { ++presetsRestored; }
+
+    void OnParamChange(int32_t paramIdx, int32_t sampleOffset) override
+    {
+        changes.push_back({paramIdx, sampleOffset, GetParam(paramIdx)->GetValue()});
+    }
+    void SetParameterFromPlug(int32_t paramIdx, double value, bool normalized) override
+    {
+        fromPlug.push_back({paramIdx, normalized ? 1 : 0, value});
+    }
+    void RedrawParamControls() override { ++redraws; }
+    void ProcessMidiMsg(IMidiMsg* msg) override { midi.push_back(*msg); }
+    void ProcessSysEx(ISysEx* msg) override { sysEx.assign(msg->data, msg->data + msg->size); }
+    bool OnMessage(Steinberg::Vst::IMessage* message) override
+    {
+        messages.push_back(message->getMessageID());
+        return std::strcmp(message->getMessageID(), "GAIN") == 0;
+    }
+
+    std::vector<ParamChange> changes;
+    std::vector<ParamChange> fromPlug;
+    std::vector<IMidiMsg> midi;
+    std::vector<uint8_t> sysEx;
+    std::vector<std::string> messages;
+    int redraws = 0;
+    int presetsRestored = 0;
 };
 
 // A host application with a chosen name that makes messages (or refuses to).

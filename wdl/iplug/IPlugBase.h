@@ -15,6 +15,9 @@ class IPlugBase
 public:
     static constexpr int32_t kVersion = 0x00010100;
     static constexpr int32_t kMfrId = 0x5152444C; // 'QRDL'
+    // Both sides' states start with these.
+    static constexpr int32_t kStateMagic = 0x70666674;
+    static constexpr int32_t kStateFormatVersion = 0x00020000;
     static constexpr int32_t kFormatVst3 = 1;
     static constexpr int32_t kFormatAuWrapper = 2;
     static constexpr int32_t kFormatAax = 4;

@@ -1,5 +1,7 @@
 #include "IPlugProcessor.h"
 
+#include "IPlugVstHelpers.h"
+
 #include "pluginterfaces/base/ibstream.h"
 #include "pluginterfaces/vst/ivstevents.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
@@ -18,8 +20,6 @@ using namespace Steinberg::Vst;
 
 namespace
 {
-constexpr int32 kStateReadPiece = 4096;
-
 // Bus names are plain ASCII.
 void WidenName(const std::string& name, String128 wide)
 {
@@ -50,29 +50,6 @@ int32 CountChannels(SpeakerArrangement arrangement)
     return count;
 }
 
-bool WriteAll(IBStream* stream, const void* data, int32 size)
-{
-    int32 written = 0;
-    return stream->write(const_cast<void*>(data), size, &written) == kResultOk && written == size;
-}
-
-// Reads at most declaredSize bytes, growing the chunk only by what the stream really delivers.
-void ReadChunk(IBStream* stream, int32 declaredSize, ByteChunk& chunk)
-{
-    uint8 piece[kStateReadPiece];
-    int32 remaining = declaredSize;
-    while (remaining > 0)
-    {
-        const int32 want = std::min(remaining, kStateReadPiece);
-        int32 got = 0;
-        if (stream->read(piece, want, &got) != kResultOk || got <= 0)
-            break;
-        got = std::min(got, want);
-        if (chunk.PutBytes(piece, got) <= 0)
-            break;
-        remaining -= got;
-    }
-}
 } // namespace
 
 void IPlugProcessor<double>::DelayLine::Resize(int32 newLength)
@@ -234,16 +211,9 @@ tresult PLUGIN_API IPlugProcessor<double>::initialize(FUnknown* context)
     if (result != kResultOk)
         return result;
 
-    FUnknownPtr<IHostApplication> app(context);
-    if (app)
+    char hostName[128];
+    if (IPlugVstHelpers::ReadHostName(context, hostName))
     {
-        String128 wideName = {};
-        char hostName[128] = {};
-        if (app->getName(wideName) == kResultOk)
-        {
-            for (int i = 0; i < 127 && wideName[i]; ++i)
-                hostName[i] = static_cast<char>(wideName[i] & 0xFF);
-        }
         SetHost(hostName);
         OnHostIdentified();
     }
@@ -877,35 +847,17 @@ tresult PLUGIN_API IPlugProcessor<double>::getState(IBStream* stream)
     if (chunk.PutInt32(kStateMagic) <= 0 || chunk.PutInt32(kStateFormatVersion) <= 0 ||
         chunk.PutInt32(StateBypass() ? 1 : 0) <= 0 || !SerializeState(chunk))
         return kResultFalse;
-    const int32 size = chunk.Size();
-    uint8 sizeBytes[4] = {static_cast<uint8>(size), static_cast<uint8>(size >> 8),
-                          static_cast<uint8>(size >> 16), static_cast<uint8>(size >> 24)};
-    if (!WriteAll(stream, sizeBytes, 4) || !WriteAll(stream, chunk.GetData(), size))
-        return kResultFalse;
-    return kResultOk;
+    return IPlugVstHelpers::WriteStateChunk(stream, chunk) ? kResultOk : kResultFalse;
 }
 
 tresult PLUGIN_API IPlugProcessor<double>::setState(IBStream* stream)
 {
     if (!stream)
         return kInvalidArgument;
-
-    uint8 sizeBytes[4] = {};
-    int32 got = 0;
-    int32 declaredSize = 0;
-    if (stream->read(sizeBytes, 4, &got) == kResultOk && got == 4)
-        declaredSize = static_cast<int32>(
-            static_cast<uint32>(sizeBytes[0]) | static_cast<uint32>(sizeBytes[1]) << 8 |
-            static_cast<uint32>(sizeBytes[2]) << 16 | static_cast<uint32>(sizeBytes[3]) << 24);
     ByteChunk chunk;
-    ReadChunk(stream, declaredSize, chunk);
-
-    int32 magic = 0;
-    int32 bypassPos = 0;
-    if (chunk.GetInt32(&magic, 0) >= 0 && magic == kStateMagic)
-        bypassPos = 8;
-    int32 bypassWord = 0;
-    const int32 pos = chunk.GetInt32(&bypassWord, bypassPos);
+    IPlugVstHelpers::ReadStateChunk(stream, chunk);
+    int32_t bypassWord = 0;
+    const int pos = IPlugVstHelpers::ReadBypassWord(chunk, &bypassWord);
     // An unreadable bypass word leaves the bypass as it is.
     stagedBypass = pos >= 0 ? (bypassWord != 0 ? 1 : 0) : -1;
     UnserializeState(chunk, pos);

@@ -32,8 +32,6 @@ public:
     static constexpr Steinberg::Vst::ParamID kPresetParamId = 0x10001;
     static constexpr Steinberg::Vst::ParamID kMidiControllerParamId = 0x10002;
     static constexpr int32 kMidiControllersPerChannel = 130;
-    static constexpr int32 kStateMagic = 0x70666674;
-    static constexpr int32 kStateFormatVersion = 0x00020000;
     static constexpr Steinberg::uint32 kTimerIntervalMs = 40;
 
     struct ChannelIO
