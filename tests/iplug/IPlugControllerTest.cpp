@@ -49,12 +49,12 @@ class IPlugControllerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(kResultOk, controller->initialize(host));
+        ASSERT_EQ(kResultOk, controller->initialize(&host));
         controller->changes.clear();
     }
     void TearDown() override { controller->terminate(); }
 
-    IPtr<TestHost> host = owned(new TestHost("ProTools"));
+    TestHost host{"ProTools"};
     IPtr<TestController> controller = owned(new TestController);
 };
 
@@ -99,11 +99,86 @@ TEST_F(IPlugControllerTest, BadIndicesAreAnsweredNotThrown)
 TEST_F(IPlugControllerTest, InitializeIdentifiesTheHostOnce)
 {
     EXPECT_EQ(IPlugBase::kHostProTools, controller->GetHostId());
-    EXPECT_EQ(kResultFalse, controller->initialize(host));
+    EXPECT_EQ(kResultFalse, controller->initialize(&host));
     EXPECT_STREQ("Tolvan EQ", controller->GetEffectName());
     EXPECT_STREQ("Quorindal", controller->GetMfrName());
     EXPECT_STREQ("Fx|EQ", controller->GetCategory());
 }
+
+TEST_F(IPlugControllerTest, TerminateThenInitializeRegistersTheParametersOnce)
+{
+    ASSERT_EQ(kResultOk, controller->terminate());
+    ASSERT_EQ(kResultOk, controller->initialize(&host));
+    EXPECT_EQ(kNumParams + 1, controller->getParameterCount());
+    EXPECT_EQ(1, controller->getUnitCount());
+}
+
+struct TextCase
+{
+    const char* name;
+    ParamID id;
+    double normalised;
+    const char16_t* text;
+};
+
+class IPlugControllerTextTest : public IPlugControllerTest, public ::testing::WithParamInterface<TextCase>
+{
+};
+
+TEST_P(IPlugControllerTextTest, ValuesAsText)
+{
+    String128 text = {};
+    ASSERT_EQ(kResultOk, controller->getParamStringByValue(GetParam().id, GetParam().normalised, text));
+    EXPECT_EQ(std::u16string(GetParam().text), Text(text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, IPlugControllerTextTest,
+                         ::testing::Values(TextCase{"GainCentre", 0, 0.5, u"0.0"},
+                                           TextCase{"GainTop", 0, 1.0, u"16.0"},
+                                           TextCase{"MappedFrequency", 1, 0.5, u"175.0"},
+                                           TextCase{"WholeNumbers", 2, 0.027, u"2"}),
+                         [](const ::testing::TestParamInfo<TextCase>& testInfo)
+                         { return testInfo.param.name; });
+
+TEST_F(IPlugControllerTest, TextOfAHugeValueStaysBounded)
+{
+    // Far outside the range (toString does not clamp): the text must still fit its 31 characters.
+    String128 text = {};
+    ASSERT_EQ(kResultOk, controller->getParamStringByValue(0, 1e300, text));
+    EXPECT_LE(Text(text).size(), 31u);
+}
+
+struct ParseCase
+{
+    const char* name;
+    const char16_t* text;
+    tresult result;
+    double normalised;
+};
+
+class IPlugControllerParseTest : public IPlugControllerTest, public ::testing::WithParamInterface<ParseCase>
+{
+};
+
+TEST_P(IPlugControllerParseTest, TextAsValue)
+{
+    ParamValue value = -1.0;
+    std::u16string text = GetParam().text;
+    EXPECT_EQ(GetParam().result,
+              controller->getParamValueByString(0, reinterpret_cast<TChar*>(text.data()), value));
+    EXPECT_DOUBLE_EQ(GetParam().normalised, value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, IPlugControllerParseTest,
+                         ::testing::Values(ParseCase{"Zero", u"0", kResultOk, 0.5},
+                                           ParseCase{"AboveMax", u"100", kResultOk, 1.0},
+                                           ParseCase{"Decimal", u"-8.0 dB", kResultOk, 0.25},
+                                           ParseCase{"NoNumber", u"abc", kResultFalse, -1.0},
+                                           ParseCase{"NotANumber", u"nan", kResultFalse, -1.0},
+                                           ParseCase{"Infinity", u"inf", kResultFalse, -1.0},
+                                           ParseCase{"Empty", u"", kResultFalse, -1.0}),
+                         [](const ::testing::TestParamInfo<ParseCase>& testInfo)
+                         { return testInfo.param.name; });
 
 struct ConversionCase
 {
@@ -250,7 +325,7 @@ TEST_F(IPlugControllerTest, StateStreamFailures)
 TEST_F(IPlugControllerTest, ComponentStateFromTheProcessor)
 {
     IPtr<TestProcessor> processor = owned(new TestProcessor);
-    ASSERT_EQ(kResultOk, processor->initialize(host));
+    ASSERT_EQ(kResultOk, processor->initialize(&host));
     processor->GetParam(0)->SetValue(4.0);
     processor->GetParam(1)->SetValue(175.0);
     processor->GetParam(12)->SetValue(60.0);
@@ -409,9 +484,9 @@ INSTANTIATE_TEST_SUITE_P(Numbers, IPlugControllerNameTest,
 
 TEST(IPlugControllerMidiTest, MidiInputAddsControllerParametersPerChannel)
 {
-    auto host = owned(new TestHost);
+    TestHost host;
     auto controller = owned(new TestController(true));
-    ASSERT_EQ(kResultOk, controller->initialize(host));
+    ASSERT_EQ(kResultOk, controller->initialize(&host));
     EXPECT_EQ(kNumParams + 1 + 16 * 130, controller->getParameterCount());
     EXPECT_EQ(1 + 1 + 16, controller->getUnitCount());
     ParameterInfo info{};
@@ -431,9 +506,9 @@ TEST(IPlugControllerMidiTest, MidiInputAddsControllerParametersPerChannel)
 
 TEST(IPlugControllerPresetTest, PresetParameterReachesTheLastPreset)
 {
-    auto host = owned(new TestHost);
+    TestHost host;
     auto controller = owned(new TestController(false, 2));
-    ASSERT_EQ(kResultOk, controller->initialize(host));
+    ASSERT_EQ(kResultOk, controller->initialize(&host));
     EXPECT_NE(nullptr, controller->getParameterObject(0x10001));
     EXPECT_EQ(1, controller->getProgramListCount());
 

@@ -94,7 +94,7 @@ protected:
         if (processor)
             processor->terminate();
         processor = owned(new TestProcessor(midi));
-        ASSERT_EQ(kResultOk, processor->initialize(host));
+        ASSERT_EQ(kResultOk, processor->initialize(&host));
         processor->activateBus(kAudio, kInput, 0, true);
         processor->activateBus(kAudio, kOutput, 0, true);
         Setup(kSample64, kMaxBlock);
@@ -122,7 +122,7 @@ protected:
         return StreamBytes(stream);
     }
 
-    IPtr<TestHost> host = owned(new TestHost("ProTools"));
+    TestHost host{"ProTools"};
     IPtr<TestProcessor> processor;
 };
 
@@ -155,14 +155,14 @@ TEST_F(IPlugProcessorTest, InitializeIdentifiesTheHostAndAddsOneBusPerDirection)
     SpeakerArrangement arrangement = 0;
     ASSERT_EQ(kResultOk, processor->getBusArrangement(kOutput, 0, arrangement));
     EXPECT_EQ(SpeakerArr::kStereo, arrangement);
-    EXPECT_EQ(kResultFalse, processor->initialize(host));
+    EXPECT_EQ(kResultFalse, processor->initialize(&host));
 }
 
 TEST_F(IPlugProcessorTest, InitializeSetsEveryParameterToItsDefault)
 {
     IPtr<TestProcessor> fresh = owned(new TestProcessor);
     fresh->GetParam(3)->SetValue(99.0);
-    ASSERT_EQ(kResultOk, fresh->initialize(host));
+    ASSERT_EQ(kResultOk, fresh->initialize(&host));
     EXPECT_EQ(4.0, fresh->GetParam(3)->GetValue());
     ASSERT_EQ(static_cast<size_t>(kNumParams), fresh->changes.size());
     for (int i = 0; i < kNumParams; ++i)
@@ -173,7 +173,7 @@ TEST_F(IPlugProcessorTest, InitializeSetsEveryParameterToItsDefault)
 TEST_F(IPlugProcessorTest, TerminateThenInitializeKeepsOneBusPerDirection)
 {
     ASSERT_EQ(kResultOk, processor->terminate());
-    ASSERT_EQ(kResultOk, processor->initialize(host));
+    ASSERT_EQ(kResultOk, processor->initialize(&host));
     EXPECT_EQ(1, processor->getBusCount(kAudio, kInput));
     EXPECT_EQ(1, processor->getBusCount(kAudio, kOutput));
 }
@@ -486,6 +486,26 @@ INSTANTIATE_TEST_SUITE_P(Sizes, IPlugProcessorSampleSizeTest, ::testing::Values(
                                                                 : std::string("Double");
                          });
 
+TEST_F(IPlugProcessorTest, BypassWithLatencyDelaysTheInput)
+{
+    processor->SetLatency(3);
+    ASSERT_EQ(kResultOk, Setup(kSample64, kMaxBlock));
+    EXPECT_EQ(3u, processor->getLatencySamples());
+    ParameterChanges changes(1);
+    int32 index = 0;
+    changes.addParameterData(0x10000, index)->addPoint(0, 1.0, index);
+    HostBlock block(2, 2, 8);
+    block.data.inputParameterChanges = &changes;
+    ASSERT_EQ(kResultOk, processor->process(block.data));
+    for (int32 c = 0; c < 2; ++c)
+    {
+        for (int32 s = 0; s < 3; ++s)
+            EXPECT_EQ(0.0, block.Out(c, s));
+        for (int32 s = 3; s < 8; ++s)
+            EXPECT_EQ((c + 1) * (s - 2), block.Out(c, s));
+    }
+}
+
 TEST_F(IPlugProcessorTest, EmptyBlockWithNullBuffersStillTakesParameterChanges)
 {
     ParameterChanges changes(1);
@@ -515,7 +535,7 @@ TEST_F(IPlugProcessorTest, NullChannelBuffersCountAsUnconnected)
 TEST_F(IPlugProcessorTest, ProcessBeforeSetupRefusesAudio)
 {
     IPtr<TestProcessor> fresh = owned(new TestProcessor);
-    ASSERT_EQ(kResultOk, fresh->initialize(host));
+    ASSERT_EQ(kResultOk, fresh->initialize(&host));
     HostBlock block(2, 2, 8);
     EXPECT_EQ(kNotInitialized, fresh->process(block.data));
     EXPECT_EQ(-7.0, block.Out(0, 0));
@@ -550,7 +570,7 @@ TEST_F(IPlugProcessorTest, StateRoundTripAppliesAtTheNextBlock)
     const std::vector<uint8_t> saved = State();
 
     IPtr<TestProcessor> other = owned(new TestProcessor);
-    ASSERT_EQ(kResultOk, other->initialize(host));
+    ASSERT_EQ(kResultOk, other->initialize(&host));
     ASSERT_EQ(kResultOk, other->setState(MakeStream(saved)));
     // Until a block runs the records stay as they were, but the state already reports the restore.
     EXPECT_EQ(0.0, other->GetParam(0)->GetValue());
@@ -727,8 +747,8 @@ TEST_F(IPlugProcessorTest, TickSendsQueuedMidiToThePeerThenIdles)
 TEST_F(IPlugProcessorTest, FailedAllocationEndsTheTickAndKeepsTheMessage)
 {
     IPtr<TestProcessor> fresh = owned(new TestProcessor);
-    auto silentHost = owned(new TestHost("ProTools", false));
-    ASSERT_EQ(kResultOk, fresh->initialize(silentHost));
+    TestHost silentHost("ProTools", false);
+    ASSERT_EQ(kResultOk, fresh->initialize(&silentHost));
     IMidiMsg msg;
     fresh->midiToController.Push(msg);
     TimerRunLoop::current().advance(40);

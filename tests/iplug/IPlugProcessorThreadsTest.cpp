@@ -54,7 +54,7 @@ class IPlugProcessorThreads : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(kResultOk, processor->initialize(host));
+        ASSERT_EQ(kResultOk, processor->initialize(&host));
         processor->activateBus(kAudio, kInput, 0, true);
         processor->activateBus(kAudio, kOutput, 0, true);
         ProcessSetup setup{kRealtime, kSample64, kBlock, 48000.0};
@@ -97,7 +97,7 @@ protected:
         }
     }
 
-    IPtr<TestHost> host = owned(new TestHost("ProTools"));
+    TestHost host{"ProTools"};
     IPtr<ConsistencyProcessor> processor = owned(new ConsistencyProcessor);
 };
 
@@ -166,7 +166,7 @@ TEST_F(IPlugProcessorThreads, ControllerMidiCrossesTheRing)
 {
     processor->terminate();
     IPtr<TestProcessor> midiProcessor = owned(new TestProcessor(true));
-    ASSERT_EQ(kResultOk, midiProcessor->initialize(host));
+    ASSERT_EQ(kResultOk, midiProcessor->initialize(&host));
     constexpr int kMessages = 500;
     std::atomic<int> received{0};
     std::atomic<bool> stop{false};

@@ -130,7 +130,8 @@ public:
     int presetsRestored = 0;
 };
 
-// A host application with a chosen name that makes messages (or refuses to).
+// A host application with a chosen name that makes messages (or refuses to). Like the SDK's
+// HostApplication it does not count references: keep it as a plain object that outlives its users.
 class TestHost : public Steinberg::Vst::HostApplication
 {
 public:
