@@ -105,10 +105,16 @@ TEST_F(EqParametersTest, FrequenciesFollowTheirBreakpoints)
 
 TEST_F(EqParametersTest, TextsAndTypedValues)
 {
-    EXPECT_EQ(parameter(2).getText(parameter(2).convertTo0to1(-3.5f), 100), "-3.5dB");
-    EXPECT_EQ(parameter(12).getValueForText("1,5 dB"), parameter(12).convertTo0to1(1.5f));
-    EXPECT_EQ(parameter(4).getValueForText("none"), parameter(4).convertTo0to1(0.0f));
-    EXPECT_EQ(parameter(9).getText(1.0f, 100), "15000Hz");
+    const auto text = [this](int index, float normalised) {
+        return static_cast<juce::AudioProcessorParameter&>(parameter(index)).getText(normalised, 100);
+    };
+    const auto valueForText = [this](int index, const char* typed) {
+        return static_cast<juce::AudioProcessorParameter&>(parameter(index)).getValueForText(typed);
+    };
+    EXPECT_EQ(text(2, parameter(2).convertTo0to1(-3.5f)), "-3.5dB");
+    EXPECT_EQ(valueForText(12, "1,5 dB"), parameter(12).convertTo0to1(1.5f));
+    EXPECT_EQ(valueForText(4, "none"), parameter(4).convertTo0to1(0.0f));
+    EXPECT_EQ(text(9, 1.0f), "15000Hz");
     // Gains snap to tenths of a dB, Q to thousandths.
     EXPECT_FLOAT_EQ(parameter(2).convertFrom0to1(parameter(2).convertTo0to1(3.14159f)), 3.1f);
     EXPECT_FLOAT_EQ(parameter(5).convertFrom0to1(parameter(5).convertTo0to1(1.23456f)), 1.235f);
