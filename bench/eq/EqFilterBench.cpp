@@ -3,6 +3,7 @@
 #include "CLowShelf.h"
 #include "CLowpass.h"
 #include "CParametric.h"
+#include "StereoBandChain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -71,8 +72,43 @@ template <typename Band> void ramping(benchmark::State& state)
     }
     reportPerSample(state);
 }
+// The EQ's six bands on a stereo pair, as the engine runs them: one pass per sample for all bands.
+void stereoChain(benchmark::State& state)
+{
+    tolvan::CHighpass highPass[2];
+    tolvan::CParametric lowMid[2], highMid[2];
+    tolvan::CHighShelf highShelf[2];
+    tolvan::CLowShelf lowShelf[2];
+    tolvan::CLowpass lowPass[2];
+    tolvan::CFilter* const chain[tolvan::StereoBandChain::kNumBands][2] = {
+        {&highPass[0], &highPass[1]},   {&lowMid[0], &lowMid[1]},     {&highMid[0], &highMid[1]},
+        {&highShelf[0], &highShelf[1]}, {&lowShelf[0], &lowShelf[1]}, {&lowPass[0], &lowPass[1]}};
+    for (const auto& band : chain)
+        for (auto* filter : band)
+        {
+            filter->prepare(kSampleRate);
+            filter->setFrequency(filter->getMinFrequency() * 3.1);
+            filter->setGain(5.5);
+            filter->setQ(1.7);
+            filter->settle();
+        }
+    const std::vector<double> signal = testSignal();
+    std::vector<double> left = signal, right = signal;
+    for (auto _ : state)
+    {
+        left = signal;
+        right = signal;
+        tolvan::StereoBandChain::process(chain, left.data(), right.data(), kBlockSize);
+        benchmark::DoNotOptimize(left.data());
+        benchmark::DoNotOptimize(right.data());
+    }
+    state.counters["per_stereo_sample"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kBlockSize,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
 } // namespace
 
+BENCHMARK(stereoChain);
 BENCHMARK_TEMPLATE(steadyState, tolvan::CParametric);
 BENCHMARK_TEMPLATE(steadyState, tolvan::CHighShelf);
 BENCHMARK_TEMPLATE(steadyState, tolvan::CLowShelf);

@@ -23,19 +23,14 @@ CFilter::~CFilter() = default;
 
 bool CFilter::process(double* samples, int numSamples)
 {
-    if (bypassed)
-        return false;
-    if (layout == kLayoutTwoBiquadsMixed)
-        updatePeriod = kLowShelfUpdatePeriod;
-    if (layout < kLayoutBiquad || layout > kLayoutTwoBiquadsMixed)
+    if (!beginBlock())
         return false;
 
     // Runs in stretches between update steps so that the section loops see constant coefficients.
     int done = 0;
     while (done < numSamples)
     {
-        const int untilStep = std::max(1, updatePeriod - updateCounter + 1);
-        const int count = std::min(untilStep, numSamples - done);
+        const int count = std::min(samplesUntilUpdate(), numSamples - done);
         switch (layout)
         {
         case kLayoutBiquad:
@@ -49,18 +44,37 @@ bool CFilter::process(double* samples, int numSamples)
             break;
         }
         done += count;
-        if (count == untilStep)
-        {
-            updateStep();
-            updateCounter = 0;
-        }
-        else
-        {
-            updateCounter += count;
-        }
+        advance(count);
     }
     clearUnusableHistory();
     return false;
+}
+
+bool CFilter::beginBlock()
+{
+    if (bypassed)
+        return false;
+    if (layout == kLayoutTwoBiquadsMixed)
+        updatePeriod = kLowShelfUpdatePeriod;
+    return layout >= kLayoutBiquad && layout <= kLayoutTwoBiquadsMixed;
+}
+
+int CFilter::samplesUntilUpdate() const
+{
+    return std::max(1, updatePeriod - updateCounter + 1);
+}
+
+void CFilter::advance(int count)
+{
+    if (count == samplesUntilUpdate())
+    {
+        updateStep();
+        updateCounter = 0;
+    }
+    else
+    {
+        updateCounter += count;
+    }
 }
 
 void CFilter::processBiquad(double* samples, int numSamples)

@@ -131,6 +131,13 @@ protected:
     double smoothing;
 
 private:
+    friend struct StereoBandChainAccess;
+
+    // The stretch logic of process, shared with the stereo chain: whether the band filters this
+    // block, how many samples up to and including the next update step, and moving past them.
+    bool beginBlock();
+    int samplesUntilUpdate() const;
+    void advance(int count);
     void processBiquad(double* samples, int numSamples);
     void processBiquadFirstOrder(double* samples, int numSamples);
     void processTwoBiquadsMixed(double* samples, int numSamples);

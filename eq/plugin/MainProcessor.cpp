@@ -133,16 +133,18 @@ void MainProcessor::processFilters(juce::AudioBuffer<double>& buffer)
     const auto numSamples = buffer.getNumSamples();
     double* const* channels = buffer.getArrayOfWritePointers(); // also marks the buffer as not clear
 
-    const auto run = [&](auto& pair) {
-        for (int c = 0; c < numChannels; ++c)
-            pair.filters[c].process(channels[c], numSamples);
+    // Chain order: high-pass, low-mid, high-mid, high shelf, low shelf, low-pass.
+    CFilter* const chain[StereoBandChain::kNumBands][2] = {
+        {&highPass.filters[0], &highPass.filters[1]},   {&lowMid.filters[0], &lowMid.filters[1]},
+        {&highMid.filters[0], &highMid.filters[1]},     {&highShelf.filters[0], &highShelf.filters[1]},
+        {&lowShelf.filters[0], &lowShelf.filters[1]},   {&lowPass.filters[0], &lowPass.filters[1]},
     };
-    run(highPass);
-    run(lowMid);
-    run(highMid);
-    run(highShelf);
-    run(lowShelf);
-    run(lowPass);
+    if (numChannels == 2 && StereoBandChain::process(chain, channels[0], channels[1], numSamples))
+        return;
+
+    for (const auto& band : chain)
+        for (int c = 0; c < numChannels; ++c)
+            band[c]->process(channels[c], numSamples);
 }
 
 void MainProcessor::process(juce::AudioBuffer<double>& buffer)

@@ -9,6 +9,7 @@
 #include "CLowShelf.h"
 #include "CLowpass.h"
 #include "CParametric.h"
+#include "StereoBandChain.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

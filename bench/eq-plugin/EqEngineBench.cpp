@@ -1,0 +1,99 @@
+// The VST3 EQ's whole engine: six stereo bands, output gain and meter, on 512-sample double blocks.
+#include "EqParameters.h"
+#include "MainProcessor.h"
+#include "PluginFilter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+juce::String ardixPluginSuite::getProductName()
+{
+    return "Quorindal Tolvan EQ";
+}
+
+namespace
+{
+constexpr int blockSize = 512;
+constexpr double sampleRate = 48000.0;
+
+struct Engine
+{
+    Engine()
+    {
+        filter.setRateAndBufferSizeDetails(sampleRate, blockSize);
+        // Every band does some work: gains away from 0 dB, filters inside the audio band.
+        set("hiPassFreq", 0.4f);
+        set("lowShelfGain", 0.7f);
+        set("lowMidGain", 0.3f);
+        set("hiMidGain", 0.65f);
+        set("hiShelfGain", 0.6f);
+        set("lowPassFreq", 0.8f);
+        set("gain", 0.55f);
+        engine = std::make_unique<tolvan::MainProcessor>(filter.getValueTreeState(), sampleRate, blockSize, 2);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockSize; ++i)
+                signal.setSample(c, i, 0.5 * std::sin(0.031 * i + c) + 0.25 * std::sin(0.77 * i));
+    }
+
+    void set(const char* id, float normalised)
+    {
+        filter.getValueTreeState().getParameter(id)->setValueNotifyingHost(normalised);
+    }
+
+    void processOneBlock()
+    {
+        block.makeCopyOf(signal, true);
+        engine->process(block);
+        benchmark::DoNotOptimize(block.getReadPointer(0));
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    ardixPluginSuite::PluginFilter filter{tolvan::createParameterLayout(), nullptr, nullptr};
+    std::unique_ptr<tolvan::MainProcessor> engine;
+    juce::AudioBuffer<double> signal{2, blockSize};
+    juce::AudioBuffer<double> block{2, blockSize};
+};
+
+void reportPerStereoSample(benchmark::State& state)
+{
+    state.counters["per_stereo_sample"] = benchmark::Counter(static_cast<double>(state.iterations()) * blockSize,
+                                                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void steady(benchmark::State& state)
+{
+    Engine eq;
+    for (int i = 0; i < 500; ++i)
+        eq.processOneBlock();
+    for (auto _ : state)
+        eq.processOneBlock();
+    reportPerStereoSample(state);
+}
+
+// Every band parameter moves at every block, as under dense host automation.
+void automated(benchmark::State& state)
+{
+    Engine eq;
+    static const char* const bandIds[] = {"hiPassFreq", "lowShelfFreq", "lowShelfGain", "lowMidFreq",
+                                          "lowMidGain", "lowMidQ",      "hiMidFreq",    "hiMidGain",
+                                          "hiMidQ",     "hiShelfFreq",  "hiShelfGain",  "lowPassFreq"};
+    int blockIndex = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        const float position = 0.5f + 0.4f * static_cast<float>(std::sin(0.05 * ++blockIndex));
+        for (const auto* id : bandIds)
+            eq.set(id, position);
+        eq.set("gain", position);
+        state.ResumeTiming();
+        eq.processOneBlock();
+    }
+    reportPerStereoSample(state);
+}
+
+BENCHMARK(steady);
+BENCHMARK(automated);
+} // namespace
+
+BENCHMARK_MAIN();
