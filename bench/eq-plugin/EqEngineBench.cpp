@@ -71,29 +71,44 @@ void steady(benchmark::State& state)
     reportPerStereoSample(state);
 }
 
-// Every band parameter moves at every block, as under dense host automation.
+const char* const automatedIds[] = {"hiPassFreq", "lowShelfFreq", "lowShelfGain", "lowMidFreq", "lowMidGain",
+                                    "lowMidQ",    "hiMidFreq",    "hiMidGain",    "hiMidQ",     "hiShelfFreq",
+                                    "hiShelfGain", "lowPassFreq", "gain"};
+
+void moveEveryParameter(Engine& eq, int blockIndex)
+{
+    const float position = 0.5f + 0.4f * static_cast<float>(std::sin(0.05 * blockIndex));
+    for (const auto* id : automatedIds)
+        eq.set(id, position);
+}
+
+// Every parameter moves at every block, as under dense host automation; the timing includes handing
+// the 13 values to the engine through the parameters, as a host's automation does.
 void automated(benchmark::State& state)
 {
     Engine eq;
-    static const char* const bandIds[] = {"hiPassFreq", "lowShelfFreq", "lowShelfGain", "lowMidFreq",
-                                          "lowMidGain", "lowMidQ",      "hiMidFreq",    "hiMidGain",
-                                          "hiMidQ",     "hiShelfFreq",  "hiShelfGain",  "lowPassFreq"};
     int blockIndex = 0;
     for (auto _ : state)
     {
-        state.PauseTiming();
-        const float position = 0.5f + 0.4f * static_cast<float>(std::sin(0.05 * ++blockIndex));
-        for (const auto* id : bandIds)
-            eq.set(id, position);
-        eq.set("gain", position);
-        state.ResumeTiming();
+        moveEveryParameter(eq, ++blockIndex);
         eq.processOneBlock();
     }
     reportPerStereoSample(state);
 }
 
+// What the parameter hand-over alone costs per block (JUCE's listeners, then the filters' targets).
+void automationDeliveryOnly(benchmark::State& state)
+{
+    Engine eq;
+    int blockIndex = 0;
+    for (auto _ : state)
+        moveEveryParameter(eq, ++blockIndex);
+    reportPerStereoSample(state);
+}
+
 BENCHMARK(steady);
 BENCHMARK(automated);
+BENCHMARK(automationDeliveryOnly);
 } // namespace
 
 BENCHMARK_MAIN();

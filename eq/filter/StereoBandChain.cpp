@@ -52,6 +52,22 @@ struct StereoBandChainAccess
 {
     static void load(BandLanes& s, const CFilter& l, const CFilter& r)
     {
+        loadCoefficients(s, l, r);
+        s.x = both(l.inputHistory[0], r.inputHistory[0]);
+        s.x1 = both(l.inputHistory[1], r.inputHistory[1]);
+        s.x2 = both(l.inputHistory[2], r.inputHistory[2]);
+        s.w = both(l.inputHistory[3], r.inputHistory[3]);
+        s.w1 = both(l.inputHistory[4], r.inputHistory[4]);
+        s.w2 = both(l.inputHistory[5], r.inputHistory[5]);
+        s.y1 = both(l.outputHistory[0], r.outputHistory[0]);
+        s.y2 = both(l.outputHistory[1], r.outputHistory[1]);
+        s.u1 = both(l.outputHistory[2], r.outputHistory[2]);
+        s.u2 = both(l.outputHistory[3], r.outputHistory[3]);
+    }
+
+    // An update step changes only the working coefficients, never the history.
+    static void loadCoefficients(BandLanes& s, const CFilter& l, const CFilter& r)
+    {
         s.b0 = both(l.b[0], r.b[0]);
         s.b1 = both(l.b[1], r.b[1]);
         s.b2 = both(l.b[2], r.b[2]);
@@ -63,16 +79,6 @@ struct StereoBandChainAccess
         s.a4 = both(l.a[4], r.a[4]);
         s.a5 = both(l.a[5], r.a[5]);
         s.k = both(l.mixGain, r.mixGain);
-        s.x = both(l.inputHistory[0], r.inputHistory[0]);
-        s.x1 = both(l.inputHistory[1], r.inputHistory[1]);
-        s.x2 = both(l.inputHistory[2], r.inputHistory[2]);
-        s.w = both(l.inputHistory[3], r.inputHistory[3]);
-        s.w1 = both(l.inputHistory[4], r.inputHistory[4]);
-        s.w2 = both(l.inputHistory[5], r.inputHistory[5]);
-        s.y1 = both(l.outputHistory[0], r.outputHistory[0]);
-        s.y2 = both(l.outputHistory[1], r.outputHistory[1]);
-        s.u1 = both(l.outputHistory[2], r.outputHistory[2]);
-        s.u2 = both(l.outputHistory[3], r.outputHistory[3]);
     }
 
     // Writes back exactly the history fields that the band's own process writes for its layout.
@@ -140,45 +146,81 @@ inline Pair twoBiquadsMixed(BandLanes& s, Pair x)
     return add(x, mul(s.k, u));
 }
 
-// The chain runs in two passes of three bands: three interleaved recursions keep the processor
-// busy, and one pass's state still fits the vector registers. Local copies, because the vector type
-// may alias the sample buffers and state reached through a reference would go to memory every sample.
-void runFirstHalf(BandLanes (&bands)[StereoBandChain::kNumBands], double* left, double* right, int count)
+// The chain runs in two passes: the high-pass, both bells and the high shelf, which update every
+// 257 samples, then the low shelf, which updates every 17, with the low-pass. Several interleaved
+// recursions keep the processor busy while a pass's state still nearly fits the vector registers.
+// Local copies, because the vector type may alias the sample buffers and state reached through a
+// reference would go to memory at every sample.
+void runHighPassToHighShelf(BandLanes* bands, double* left, double* right, int count)
 {
-    BandLanes highPass = bands[0], lowMid = bands[1], highMid = bands[2];
+    BandLanes highPass = bands[0], lowMid = bands[1], highMid = bands[2], highShelf = bands[3];
     for (int i = 0; i < count; ++i)
     {
         Pair x = both(left[i], right[i]);
         x = biquadFirstOrder(highPass, x);
         x = biquad(lowMid, x);
         x = biquad(highMid, x);
+        x = biquad(highShelf, x);
         split(x, left[i], right[i]);
     }
     bands[0] = highPass;
     bands[1] = lowMid;
     bands[2] = highMid;
+    bands[3] = highShelf;
 }
 
-void runSecondHalf(BandLanes (&bands)[StereoBandChain::kNumBands], double* left, double* right, int count)
+void runLowShelfToLowPass(BandLanes* bands, double* left, double* right, int count)
 {
-    BandLanes highShelf = bands[3], lowShelf = bands[4], lowPass = bands[5];
+    BandLanes lowShelf = bands[0], lowPass = bands[1];
     for (int i = 0; i < count; ++i)
     {
         Pair x = both(left[i], right[i]);
-        x = biquad(highShelf, x);
         x = twoBiquadsMixed(lowShelf, x);
         x = biquadFirstOrder(lowPass, x);
         split(x, left[i], right[i]);
     }
-    bands[3] = highShelf;
-    bands[4] = lowShelf;
-    bands[5] = lowPass;
+    bands[0] = lowShelf;
+    bands[1] = lowPass;
 }
 
-void runStretch(BandLanes (&bands)[StereoBandChain::kNumBands], double* left, double* right, int count)
+using Run = void (*)(BandLanes*, double*, double*, int);
+
+// Runs bands [first, first + numBands) over the whole block, in stretches up to the next update
+// step of any of them.
+void runPass(CFilter* const (&bands)[StereoBandChain::kNumBands][2], int first, int numBands, Run run,
+             double* left, double* right, int numSamples)
 {
-    runFirstHalf(bands, left, right, count);
-    runSecondHalf(bands, left, right, count);
+    using Access = StereoBandChainAccess;
+    BandLanes lanes[StereoBandChain::kNumBands];
+    for (int k = 0; k < numBands; ++k)
+        Access::load(lanes[k], *bands[first + k][0], *bands[first + k][1]);
+
+    int done = 0;
+    while (done < numSamples)
+    {
+        int count = numSamples - done;
+        for (int k = first; k < first + numBands; ++k)
+            for (const auto* filter : bands[k])
+                count = std::min(count, Access::samplesUntilUpdate(*filter));
+
+        run(lanes, left + done, right + done, count);
+
+        for (int k = 0; k < numBands; ++k)
+        {
+            bool updated = false;
+            for (auto* filter : bands[first + k])
+            {
+                updated = updated || count == Access::samplesUntilUpdate(*filter);
+                Access::advance(*filter, count);
+            }
+            if (updated)
+                Access::loadCoefficients(lanes[k], *bands[first + k][0], *bands[first + k][1]);
+        }
+        done += count;
+    }
+
+    for (int k = 0; k < numBands; ++k)
+        Access::store(lanes[k], *bands[first + k][0], *bands[first + k][1], StereoBandChain::kLayouts[first + k]);
 }
 } // namespace
 
@@ -190,27 +232,8 @@ bool StereoBandChain::process(CFilter* const (&bands)[kNumBands][2], double* lef
             if (!Access::beginBlock(*filter) || Access::layoutOf(*filter) != kLayouts[k])
                 return false;
 
-    BandLanes lanes[kNumBands];
-    int done = 0;
-    while (done < numSamples)
-    {
-        // Up to the next update step of any band: within a stretch every coefficient stays put.
-        int count = numSamples - done;
-        for (const auto& pair : bands)
-            for (const auto* filter : pair)
-                count = std::min(count, Access::samplesUntilUpdate(*filter));
-
-        for (int k = 0; k < kNumBands; ++k)
-            Access::load(lanes[k], *bands[k][0], *bands[k][1]);
-        runStretch(lanes, left + done, right + done, count);
-        for (int k = 0; k < kNumBands; ++k)
-            Access::store(lanes[k], *bands[k][0], *bands[k][1], kLayouts[k]);
-
-        for (const auto& pair : bands)
-            for (auto* filter : pair)
-                Access::advance(*filter, count);
-        done += count;
-    }
+    runPass(bands, 0, 4, runHighPassToHighShelf, left, right, numSamples);
+    runPass(bands, 4, 2, runLowShelfToLowPass, left, right, numSamples);
 
     for (const auto& pair : bands)
         for (auto* filter : pair)

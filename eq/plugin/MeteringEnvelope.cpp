@@ -17,20 +17,30 @@ void MeteringEnvelope::process(juce::AudioBuffer<double>& buffer)
     const bool isClear = buffer.hasBeenCleared();
     const double* const* channels = buffer.getArrayOfReadPointers();
 
-    for (int i = 0; i < numSamples; ++i)
+    // Clamping is monotonic, so the largest clamped magnitude of a stretch is the clamped largest
+    // magnitude: the window peak is taken once per stretch up to the next tick.
+    int start = 0;
+    while (start < numSamples)
     {
+        const auto count = std::min(samplesPerTick + 1 - tickCounter, numSamples - start);
         double magnitude = 0.0;
         if (!isClear)
             for (int c = 0; c < numChannels; ++c)
-                magnitude = std::max(magnitude, std::abs(channels[c][i]));
+                for (int i = start; i < start + count; ++i)
+                {
+                    // NaN fails the comparison, so a non-finite sample never reaches the peak.
+                    const auto sample = std::abs(channels[c][i]);
+                    magnitude = sample > magnitude ? sample : magnitude;
+                }
 
-        // NaN fails every comparison, so a non-finite sample never reaches the window peak.
         const auto peak = std::clamp(static_cast<float>(magnitude), minimumPeak, maximumPeak);
         if (peak > windowPeak)
             windowPeak = peak;
 
-        if (tickCounter++ == samplesPerTick)
+        tickCounter += count;
+        if (tickCounter > samplesPerTick)
             tick();
+        start += count;
     }
 }
 
