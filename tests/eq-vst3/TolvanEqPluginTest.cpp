@@ -16,6 +16,15 @@ constexpr int chunkSize = 20 + 8 * 13;
 constexpr int juceTrailerSize = 31; // JUCE's wrapper appends its private data after our chunk
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
+double largestDifference(const juce::AudioBuffer<double>& a, const juce::AudioBuffer<double>& b)
+{
+    double largest = 0;
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            largest = std::max(largest, std::abs(a.getSample(c, i) - b.getSample(c, i)));
+    return largest;
+}
+
 class TolvanEqPluginTest : public testing::Test
 {
 protected:
@@ -224,6 +233,90 @@ TEST_F(TolvanEqPluginTest, MonoAndStereoInBothPrecisionsFilterEveryChannelAlike)
             for (int i = 0; i < length; ++i)
                 worst = std::max(worst, std::abs(signal.getSample(c, i) - stereo.getSample(c, i)));
         EXPECT_LT(worst, 2e-6) << channels << " channels in single precision against double";
+    }
+}
+
+TEST_F(TolvanEqPluginTest, HostBlocksOfAnyLengthGiveTheSameOutput)
+{
+    applySettings(*plugin, {{"lowShelfGain", 9}, {"lowMidGain", -7}, {"hiShelfGain", 4}, {"gain", -2}});
+    const auto input = noise(2, 20000, 0.5, 12);
+    ASSERT_TRUE(plugin->prepare(48000.0, 512, 2, true));
+    const auto whole = processInBlocks(*plugin, input);
+
+    ASSERT_TRUE(plugin->prepare(48000.0, 512, 2, true));
+    juce::AudioBuffer<double> output(input);
+    const int lengths[] = {1, 17, 512, 256, 3, 500, 16, 257, 511, 2};
+    for (int start = 0, n = 0; start < output.getNumSamples(); ++n)
+    {
+        const auto length = std::min(lengths[n % std::size(lengths)], output.getNumSamples() - start);
+        juce::AudioBuffer<double> block(output.getArrayOfWritePointers(), 2, start, length);
+        plugin->process(block);
+        start += length;
+    }
+    EXPECT_EQ(largestDifference(output, whole), 0.0);
+}
+
+TEST_F(TolvanEqPluginTest, AutomatedBandsSettleOnTheResponseOfTheirNewSettings)
+{
+    struct Case
+    {
+        const char* what;
+        Settings from, to;
+    };
+    const Case cases[] = {
+        {"a bell up", {}, {{"lowMidGain", 16}}},
+        {"a bell back to 0 dB", {{"hiMidGain", 16}}, {{"hiMidGain", 0}}},
+        {"a cut shelf moved",
+         {{"lowShelfGain", -12}, {"lowShelfFreq", 33}},
+         {{"lowShelfGain", -12}, {"lowShelfFreq", 270}}},
+        {"every band",
+         {},
+         {{"hiPassFreq", 160},
+          {"lowShelfFreq", 56},
+          {"lowShelfGain", 7},
+          {"lowMidFreq", 80},
+          {"lowMidGain", -9},
+          {"lowMidQ", 0.8},
+          {"hiMidFreq", 9600},
+          {"hiMidGain", 12},
+          {"hiMidQ", 3.2},
+          {"hiShelfFreq", 4700},
+          {"hiShelfGain", -5},
+          {"lowPassFreq", 6400},
+          {"gain", 5}}},
+    };
+    constexpr double rate = 44100.0;
+    const auto input = noise(2, static_cast<int>(3 * rate), 0.5, 13);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        applySettings(*plugin, c.to);
+        ASSERT_TRUE(plugin->prepare(rate, 512, 2, true));
+        const auto settled = processInBlocks(*plugin, input);
+
+        // The same input with the change arriving from the host after a tenth of a second.
+        applySettings(*plugin, c.from);
+        ASSERT_TRUE(plugin->prepare(rate, 512, 2, true));
+        juce::AudioBuffer<double> output(input);
+        for (int start = 0; start < output.getNumSamples(); start += 512)
+        {
+            if (start == 4608)
+                applySettings(*plugin, c.to);
+            juce::AudioBuffer<double> block(output.getArrayOfWritePointers(), 2, start,
+                                            std::min(512, output.getNumSamples() - start));
+            plugin->process(block);
+        }
+        double before = 0, late = 0;
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            for (int i = 0; i < 4608; ++i)
+                before = std::max(before, std::abs(output.getSample(ch, i) - settled.getSample(ch, i)));
+            for (int i = output.getNumSamples() - 4096; i < output.getNumSamples(); ++i)
+                late = std::max(late, std::abs(output.getSample(ch, i) - settled.getSample(ch, i)));
+        }
+        EXPECT_GT(before, 1e-2) << "the two settings sound different";
+        EXPECT_LT(late, 1e-7) << "after the ramps and glides the response is the settled one";
+        std::printf("[ settled  ] %s: %.2g\n", c.what, late);
     }
 }
 
