@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <thread>
 
 namespace
 {
@@ -458,6 +460,38 @@ TEST_F(MainProcessorTest, MetersChangeEvery1024Samples)
             ASSERT_EQ(processor->getGainReductionMeter(), firstReduction) << "no tick before 2048 samples";
         }
     }
+}
+
+// Host automation and editor edits arrive on other threads while blocks run; the engine takes them
+// without locks, and the audio stays finite and bounded throughout.
+TEST_F(MainProcessorTest, ParametersChangeFromAnotherThreadWhileProcessing)
+{
+    auto processor = make();
+    std::atomic<bool> done{false};
+    std::thread automation(
+        [&]
+        {
+            const char* const ids[] = {id::inputGain,  id::threshold,  id::ratio,
+                                       id::attack,     id::release,    id::autoRelease,
+                                       id::makeUpGain, id::ioMetering, id::blend};
+            for (int step = 0; !done.load(); ++step)
+                for (const auto* parameterId : ids)
+                    owner.parameter(parameterId).setValueNotifyingHost(static_cast<float>(step % 11) / 10.0f);
+        });
+    double peak = 0.0;
+    for (int b = 0; b < 2000; ++b)
+    {
+        auto block = programme(2, kBlock, b * kBlock);
+        processor->process(block);
+        ASSERT_TRUE(allFinite(block)) << "block " << b;
+        peak = std::max(peak, block.getMagnitude(0, kBlock));
+    }
+    done = true;
+    automation.join();
+    // At most +18 dB of input gain and +40 dB of make-up on a signal that peaks at 1.
+    EXPECT_LT(peak, juce::Decibels::decibelsToGain(58.0));
+    EXPECT_GE(processor->getLevelMeter(), 0.0f);
+    EXPECT_LE(processor->getGainReductionMeter(), 1.0f);
 }
 
 // The audio thread never allocates: not in blocks, not in bypass, not in slices, not in automation.
