@@ -94,7 +94,7 @@ TEST_F(CorvaneCompressorVst3Test, ReportsItselfAsTheCorvaneCompressor)
     const auto& description = plugin->getDescription();
     EXPECT_EQ(description.manufacturerName, "Quorindal");
     EXPECT_EQ(description.version, "2.0.4");
-    EXPECT_TRUE(description.category.contains("Dynamics")) << description.category;
+    EXPECT_EQ(description.category, "Fx|Dynamics");
     EXPECT_FALSE(description.isInstrument);
     EXPECT_FALSE(plugin->getInstance().hasEditor()) << "the editor comes later";
 }
