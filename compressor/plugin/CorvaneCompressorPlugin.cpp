@@ -12,14 +12,15 @@ namespace corvane
 {
 std::unique_ptr<ardixPluginSuite::AudioProcessor> createEngine(ardixPluginSuite::PluginFilter& filter)
 {
-    return std::make_unique<MainProcessor>(filter.getValueTreeState(), filter.getSampleRate(), filter.getBlockSize(),
-                                           std::max(filter.getTotalNumInputChannels(),
-                                                    filter.getTotalNumOutputChannels()));
+    return std::make_unique<MainProcessor>(
+        filter.getValueTreeState(), filter.getSampleRate(), filter.getBlockSize(),
+        std::max(filter.getTotalNumInputChannels(), filter.getTotalNumOutputChannels()));
 }
 } // namespace corvane
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     // The editor arrives later; until then the compressor has none.
-    return new ardixPluginSuite::PluginFilter(corvane::createParameterLayout(), corvane::createEngine, nullptr);
+    return new ardixPluginSuite::PluginFilter(corvane::createParameterLayout(), corvane::createEngine,
+                                              nullptr);
 }

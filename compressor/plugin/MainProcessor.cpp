@@ -10,9 +10,9 @@ namespace
 {
 // The identifiers the engine listens to, in the order of its parameter members.
 const char* const listenedIds[] = {
-    ParameterIds::inputGain, ParameterIds::ratio,      ParameterIds::threshold,
-    ParameterIds::autoRelease, ParameterIds::attack,   ParameterIds::release,
-    ParameterIds::ioMetering, ParameterIds::makeUpGain, ParameterIds::blend,
+    ParameterIds::inputGain,   ParameterIds::ratio,      ParameterIds::threshold,
+    ParameterIds::autoRelease, ParameterIds::attack,     ParameterIds::release,
+    ParameterIds::ioMetering,  ParameterIds::makeUpGain, ParameterIds::blend,
 };
 
 double valueOf(const juce::AudioParameterFloat* parameter)
@@ -31,10 +31,9 @@ template <typename Parameter> Parameter* MainProcessor::find(const char* id) con
     return dynamic_cast<Parameter*>(parameterTree.getParameter(id));
 }
 
-MainProcessor::MainProcessor(juce::AudioProcessorValueTreeState& tree, double sampleRateToUse, int blockSizeToUse,
-                             int numChannelsToUse)
-    : AudioProcessor(sampleRateToUse, blockSizeToUse, numChannelsToUse),
-      parameterTree(tree),
+MainProcessor::MainProcessor(juce::AudioProcessorValueTreeState& tree, double sampleRateToUse,
+                             int blockSizeToUse, int numChannelsToUse)
+    : AudioProcessor(sampleRateToUse, blockSizeToUse, numChannelsToUse), parameterTree(tree),
       inputGain(find<juce::AudioParameterFloat>(ParameterIds::inputGain)),
       ratio(find<juce::AudioParameterFloat>(ParameterIds::ratio)),
       threshold(find<juce::AudioParameterFloat>(ParameterIds::threshold)),
@@ -43,8 +42,7 @@ MainProcessor::MainProcessor(juce::AudioProcessorValueTreeState& tree, double sa
       release(find<juce::AudioParameterFloat>(ParameterIds::release)),
       ioMetering(find<juce::AudioParameterBool>(ParameterIds::ioMetering)),
       makeUpGain(find<juce::AudioParameterFloat>(ParameterIds::makeUpGain)),
-      blend(find<juce::AudioParameterFloat>(ParameterIds::blend)),
-      engine(CComp::Deliverable::vst3),
+      blend(find<juce::AudioParameterFloat>(ParameterIds::blend)), engine(CComp::Deliverable::vst3),
       workBuffer(2, std::max(blockSizeToUse, 1))
 {
     engine.setSampleRate(sampleRate);

@@ -11,10 +11,12 @@ namespace corvane
 {
 /** The VST3 compressor's engine: feeds the parameters to CComp, runs it on a stereo work buffer
     and publishes the level and gain-reduction meters for the editor. */
-class MainProcessor : public ardixPluginSuite::AudioProcessor, public juce::AudioProcessorValueTreeState::Listener
+class MainProcessor : public ardixPluginSuite::AudioProcessor,
+                      public juce::AudioProcessorValueTreeState::Listener
 {
 public:
-    MainProcessor(juce::AudioProcessorValueTreeState& tree, double sampleRate, int blockSize, int numChannels);
+    MainProcessor(juce::AudioProcessorValueTreeState& tree, double sampleRate, int blockSize,
+                  int numChannels);
     ~MainProcessor() override;
 
     /** Audio thread. A mono block runs as a dual-mono pair. */

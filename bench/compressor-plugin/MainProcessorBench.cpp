@@ -1,0 +1,158 @@
+#include "CompressorParameters.h"
+#include "MainProcessor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace
+{
+namespace id = corvane::ParameterIds;
+
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 512;
+constexpr int kNumBlocks = 64; // about 0.7 s of programme, cycled
+
+/** The parameter tree, owned by a bare processor as the shell owns it in the plug-in. */
+class TreeOwner : public juce::AudioProcessor
+{
+public:
+    TreeOwner() : tree(*this, nullptr, "Parameters", corvane::createParameterLayout()) {}
+
+    /** What JUCE's VST3 wrapper does with a host's automation point, on the audio thread. */
+    void automate(const char* parameterId, float normalised)
+    {
+        auto* parameter = tree.getParameter(parameterId);
+        parameter->setValue(normalised);
+        parameter->sendValueChangedMessageToListeners(normalised);
+    }
+
+    const juce::String getName() const override { return {}; }
+    void prepareToPlay(double, int) override {}
+    void releaseResources() override {}
+    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int) override { return {}; }
+    void changeProgramName(int, const juce::String&) override {}
+    void getStateInformation(juce::MemoryBlock&) override {}
+    void setStateInformation(const void*, int) override {}
+
+    juce::AudioProcessorValueTreeState tree;
+};
+
+// Stereo programme whose level moves through and above the threshold.
+juce::AudioBuffer<double> makeProgramme()
+{
+    juce::AudioBuffer<double> programme(2, kBlock * kNumBlocks);
+    for (int n = 0; n < programme.getNumSamples(); ++n)
+    {
+        const double envelope = 0.55 + 0.45 * std::sin(2.0 * M_PI * 3.0 * n / kRate);
+        programme.setSample(0, n, envelope * std::sin(2.0 * M_PI * 220.0 * n / kRate));
+        programme.setSample(1, n, envelope * std::sin(2.0 * M_PI * 331.0 * n / kRate + 0.7));
+    }
+    return programme;
+}
+
+// A setting that compresses nearly every sample: -30 dB, 4:1, +6 dB make-up.
+void setUp(TreeOwner& owner, bool autoRelease)
+{
+    owner.automate(id::threshold, 0.5f);
+    owner.automate(id::ratio, 0.5f);
+    owner.automate(id::makeUpGain, 6.0f / 40.0f);
+    owner.automate(id::autoRelease, autoRelease ? 1.0f : 0.0f);
+}
+
+template <typename Automate> void runBlocks(benchmark::State& state, Automate automate)
+{
+    TreeOwner owner;
+    setUp(owner, state.range(0) != 0);
+    corvane::MainProcessor processor(owner.tree, kRate, kBlock, 2);
+    const auto programme = makeProgramme();
+    juce::AudioBuffer<double> block(2, kBlock);
+    int index = 0;
+    for (auto _ : state)
+    {
+        const int offset = (index % kNumBlocks) * kBlock;
+        block.copyFrom(0, 0, programme, 0, offset, kBlock);
+        block.copyFrom(1, 0, programme, 1, offset, kBlock);
+        automate(owner, index);
+        processor.process(block);
+        benchmark::DoNotOptimize(block.getWritePointer(0));
+        benchmark::ClobberMemory();
+        ++index;
+    }
+    // Seconds per stereo sample, printed with an SI prefix (n = ns). Includes copying the block in.
+    state.counters["per_stereo_sample"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kBlock,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_MainProcessorSteady(benchmark::State& state)
+{
+    runBlocks(state, [](TreeOwner&, int) {});
+}
+
+// Every block moves every continuous parameter through its parameter object, as a host's automation
+// does: the coefficients are recomputed each block and the gains and the blend slew all the time.
+void BM_MainProcessorAutomation(benchmark::State& state)
+{
+    runBlocks(state,
+              [](TreeOwner& owner, int block)
+              {
+                  const auto x = static_cast<float>(0.5 + 0.5 * std::sin(0.05 * block));
+                  owner.automate(id::threshold, x);
+                  owner.automate(id::ratio, 0.6f * x);
+                  owner.automate(id::attack, x);
+                  owner.automate(id::release, x);
+                  owner.automate(id::inputGain, 0.33f + 0.33f * x);
+                  owner.automate(id::makeUpGain, 0.3f * x);
+                  owner.automate(id::blend, 0.5f + 0.5f * x);
+              });
+}
+
+// The host bypass: two copies of the block and nothing else.
+void BM_MainProcessorBypassed(benchmark::State& state)
+{
+    TreeOwner owner;
+    setUp(owner, true);
+    corvane::MainProcessor processor(owner.tree, kRate, kBlock, 2);
+    const auto programme = makeProgramme();
+    juce::AudioBuffer<double> block(2, kBlock);
+    block.copyFrom(0, 0, programme, 0, 0, kBlock);
+    block.copyFrom(1, 0, programme, 1, 0, kBlock);
+    for (auto _ : state)
+    {
+        processor.processBypassed(block);
+        benchmark::DoNotOptimize(block.getWritePointer(0));
+        benchmark::ClobberMemory();
+    }
+    state.counters["per_stereo_sample"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kBlock,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+} // namespace
+
+BENCHMARK(BM_MainProcessorSteady)->ArgName("autoRelease")->Arg(1)->Arg(0);
+BENCHMARK(BM_MainProcessorAutomation)->ArgName("autoRelease")->Arg(1)->Arg(0);
+BENCHMARK(BM_MainProcessorBypassed);
+
+int main(int argc, char** argv)
+{
+    // The parameter tree starts a timer, which wants JUCE's message system.
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
