@@ -278,25 +278,21 @@ void CComp::processRun(double* left, double* right, const double* key, int numSa
             double smoothed;
             if constexpr (kAutoRelease)
             {
-                if (fastState + slowState > control)
-                {
-                    slowState = slowState + c.autoReleaseCoefficient * (0.789 * control - slowState);
-                    fastState = control - slowState;
-                }
-                else
-                {
-                    const double decayedFast = c.fastReleasePole * fastState;
-                    slowState = oneMinusAutoRelease * slowState + oneMinusFastPole * fastState;
-                    fastState = decayedFast;
-                }
+                // Both outcomes, then a select: which one applies flips at random with programme material.
+                const bool following = fastState + slowState > control;
+                const double followedSlow = slowState + c.autoReleaseCoefficient * (0.789 * control - slowState);
+                const double followedFast = control - followedSlow;
+                const double releasedSlow = oneMinusAutoRelease * slowState + oneMinusFastPole * fastState;
+                const double releasedFast = c.fastReleasePole * fastState;
+                slowState = following ? followedSlow : releasedSlow;
+                fastState = following ? followedFast : releasedFast;
                 smoothed = fastState + slowState;
             }
             else
             {
-                if (control > releaseState)
-                    releaseState = releaseState * c.releasePole;
-                else
-                    releaseState = control;
+                // A select rather than a branch, for the same reason.
+                const double released = releaseState * c.releasePole;
+                releaseState = control > releaseState ? released : control;
                 smoothed = releaseState;
             }
             attackState = c.attackCoefficient * smoothed - c.attackFeedback * attackState;
