@@ -13,7 +13,7 @@ packages=(
     libcurl4-gnutls-dev libpng-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb x11-utils x11-apps netpbm xauth
-    ca-certificates
+    ca-certificates locales
 )
 # The machine may bring its own Node.js; Debian's is needed only where there is no npm at all.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
@@ -25,6 +25,11 @@ if [ "${#missing[@]}" -gt 0 ]; then
     echo "Installing: ${missing[*]}"
     sudo_if_needed apt-get update
     sudo_if_needed env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# A locale with a decimal comma, so the tests can show that texts do not depend on the host's locale.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
+    sudo_if_needed localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi
 
 # Plus Jakarta Sans, Regular and SemiBold (OFL 1.1), pinned and checked.
