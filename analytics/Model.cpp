@@ -14,9 +14,7 @@ Model::Model(const juce::ValueTree& analyticsTree)
     consentProperty.onChange = [this] { notifyListeners(); };
 }
 
-Model::Model(const Model& other) : Model(other.tree)
-{
-}
+Model::Model(const Model& other) : Model(other.tree) {}
 
 void Model::addListener(ConsentListener* listener)
 {

@@ -20,7 +20,8 @@ public:
 
     ~ValueTreeProperty() override = default;
 
-    void valueTreePropertyChanged(juce::ValueTree& changedTree, const juce::Identifier& changedProperty) override
+    void valueTreePropertyChanged(juce::ValueTree& changedTree,
+                                  const juce::Identifier& changedProperty) override
     {
         if (changedTree != tree || changedProperty != property)
             return;

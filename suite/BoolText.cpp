@@ -7,9 +7,11 @@ BoolToTextFunction getBoolToStringFunction(const juce::String& onText, const juc
     return [onText, offText](bool value, int) { return value ? onText : offText; };
 }
 
-TextToBoolFunction getStringToBoolFunction(const juce::StringArray& trueStrings, const juce::StringArray& falseStrings)
+TextToBoolFunction getStringToBoolFunction(const juce::StringArray& trueStrings,
+                                           const juce::StringArray& falseStrings)
 {
-    return [trueStrings, falseStrings](const juce::String& text) {
+    return [trueStrings, falseStrings](const juce::String& text)
+    {
         static const juce::StringArray builtInTrue{"on", "yes", "true", "1"};
         static const juce::StringArray builtInFalse{"off", "no", "false", "0"};
         constexpr bool ignoreCase = true;

@@ -14,5 +14,6 @@ BoolToTextFunction getBoolToStringFunction(const juce::String& onText, const juc
 
 /** Whole words, any case: trueStrings or "on"/"yes"/"true"/"1" give true, then falseStrings or
     "off"/"no"/"false"/"0" give false; any other text is true when it holds a non-zero integer. */
-TextToBoolFunction getStringToBoolFunction(const juce::StringArray& trueStrings, const juce::StringArray& falseStrings);
+TextToBoolFunction getStringToBoolFunction(const juce::StringArray& trueStrings,
+                                           const juce::StringArray& falseStrings);
 } // namespace ardixPluginSuite

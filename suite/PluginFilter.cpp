@@ -56,11 +56,9 @@ juce::AudioProcessor::BusesProperties PluginFilter::makeBuses()
 
 PluginFilter::PluginFilter(juce::AudioProcessorValueTreeState::ParameterLayout layout,
                            ProcessorFactory processorFactoryToUse, EditorFactory editorFactoryToUse)
-    : juce::AudioProcessor(makeBuses()),
-      parameterTree(*this, &undoManager, "Parameters", std::move(layout)),
+    : juce::AudioProcessor(makeBuses()), parameterTree(*this, &undoManager, "Parameters", std::move(layout)),
       bypassParameter(juce::ParameterID{"bypass", 0}, "Bypass", false),
-      processorFactory(std::move(processorFactoryToUse)),
-      editorFactory(std::move(editorFactoryToUse))
+      processorFactory(std::move(processorFactoryToUse)), editorFactory(std::move(editorFactoryToUse))
 {
 }
 
@@ -153,7 +151,8 @@ void PluginFilter::processWithEngine(juce::AudioBuffer<double>& buffer)
     for (int start = 0; start < numSamples; start += preparedBlockSize)
     {
         const auto length = std::min(preparedBlockSize, numSamples - start);
-        juce::AudioBuffer<double> slice(buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
+        juce::AudioBuffer<double> slice(buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start,
+                                        length);
         processSlice(slice);
     }
 }
@@ -197,7 +196,8 @@ bool PluginFilter::hasEditor() const
 
 void PluginFilter::getStateInformation(juce::MemoryBlock& destData)
 {
-    // Written from get(): the host may leave the bypass anywhere in 0..1, and from 0.5 on it is processed as on.
+    // Written from get(): the host may leave the bypass anywhere in 0..1, and from 0.5 on it is processed as
+    // on.
     appendInt32LittleEndian(destData, 0);
     appendInt32LittleEndian(destData, 0);
     appendInt32LittleEndian(destData, 0);
@@ -206,7 +206,8 @@ void PluginFilter::getStateInformation(juce::MemoryBlock& destData)
 
     for (auto* parameter : getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter))
-            appendFloat64LittleEndian(destData, static_cast<double>(ranged->convertFrom0to1(ranged->getValue())));
+            appendFloat64LittleEndian(destData,
+                                      static_cast<double>(ranged->convertFrom0to1(ranged->getValue())));
 }
 
 void PluginFilter::setStateInformation(const void* data, int sizeInBytes)
@@ -233,7 +234,7 @@ bool PluginFilter::isBusesLayoutSupported(const BusesLayout& layouts) const
 {
     const auto input = layouts.getMainInputChannelSet();
     const auto output = layouts.getMainOutputChannelSet();
-    return output == input
-           && (output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo());
+    return output == input &&
+           (output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo());
 }
 } // namespace ardixPluginSuite

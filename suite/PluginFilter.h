@@ -27,8 +27,8 @@ juce::String getProductName();
 class PluginFilter : public juce::AudioProcessor
 {
 public:
-    PluginFilter(juce::AudioProcessorValueTreeState::ParameterLayout layout, ProcessorFactory processorFactory,
-                 EditorFactory editorFactory);
+    PluginFilter(juce::AudioProcessorValueTreeState::ParameterLayout layout,
+                 ProcessorFactory processorFactory, EditorFactory editorFactory);
     ~PluginFilter() override;
 
     juce::AudioProcessorValueTreeState& getValueTreeState() { return parameterTree; }

@@ -15,7 +15,8 @@ juce::ValueTree makeSettingsTree()
 }
 } // namespace
 
-PluginSettings::PluginSettings() : tree(makeSettingsTree()), consentModel(tree.getChildWithName(analyticsType))
+PluginSettings::PluginSettings()
+    : tree(makeSettingsTree()), consentModel(tree.getChildWithName(analyticsType))
 {
 }
 } // namespace ardixPluginSuite

@@ -61,17 +61,17 @@ float Range::toNormalised(double real) const
     const auto v = juce::jlimit(points.getFirst().real, points.getLast().real, real);
     for (int i = 1; i < points.size(); ++i)
         if (v <= points[i].real)
-            return static_cast<float>(
-                interpolate(v, points[i - 1].real, points[i].real, points[i - 1].normalised, points[i].normalised));
+            return static_cast<float>(interpolate(v, points[i - 1].real, points[i].real,
+                                                  points[i - 1].normalised, points[i].normalised));
 
     return 0.0f;
 }
 
 juce::NormalisableRange<float> Range::getNormalisableRange() const
 {
-    return juce::NormalisableRange<float>(static_cast<float>(points.getFirst().real),
-                                          static_cast<float>(points.getLast().real),
-                                          getFromNormalToRealFunction(*this), getFromRealToNormalFunction(*this));
+    return juce::NormalisableRange<float>(
+        static_cast<float>(points.getFirst().real), static_cast<float>(points.getLast().real),
+        getFromNormalToRealFunction(*this), getFromRealToNormalFunction(*this));
 }
 
 ValueRemapFunction getFromNormalToRealFunction(const Range& range)

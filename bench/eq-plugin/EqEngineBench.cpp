@@ -30,7 +30,8 @@ struct Engine
         set("hiShelfGain", 0.6f);
         set("lowPassFreq", 0.8f);
         set("gain", 0.55f);
-        engine = std::make_unique<tolvan::MainProcessor>(filter.getValueTreeState(), sampleRate, blockSize, 2);
+        engine =
+            std::make_unique<tolvan::MainProcessor>(filter.getValueTreeState(), sampleRate, blockSize, 2);
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < blockSize; ++i)
                 signal.setSample(c, i, 0.5 * std::sin(0.031 * i + c) + 0.25 * std::sin(0.77 * i));
@@ -57,8 +58,9 @@ struct Engine
 
 void reportPerStereoSample(benchmark::State& state)
 {
-    state.counters["per_stereo_sample"] = benchmark::Counter(static_cast<double>(state.iterations()) * blockSize,
-                                                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_stereo_sample"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * blockSize,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void steady(benchmark::State& state)
@@ -71,9 +73,9 @@ void steady(benchmark::State& state)
     reportPerStereoSample(state);
 }
 
-const char* const automatedIds[] = {"hiPassFreq", "lowShelfFreq", "lowShelfGain", "lowMidFreq", "lowMidGain",
-                                    "lowMidQ",    "hiMidFreq",    "hiMidGain",    "hiMidQ",     "hiShelfFreq",
-                                    "hiShelfGain", "lowPassFreq", "gain"};
+const char* const automatedIds[] = {
+    "hiPassFreq", "lowShelfFreq", "lowShelfGain", "lowMidFreq",  "lowMidGain",  "lowMidQ", "hiMidFreq",
+    "hiMidGain",  "hiMidQ",       "hiShelfFreq",  "hiShelfGain", "lowPassFreq", "gain"};
 
 void moveEveryParameter(Engine& eq, int blockIndex)
 {

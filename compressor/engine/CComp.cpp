@@ -280,7 +280,8 @@ void CComp::processRun(double* left, double* right, const double* key, int numSa
             {
                 // Both outcomes, then a select: which one applies flips at random with programme material.
                 const bool following = fastState + slowState > control;
-                const double followedSlow = slowState + c.autoReleaseCoefficient * (0.789 * control - slowState);
+                const double followedSlow =
+                    slowState + c.autoReleaseCoefficient * (0.789 * control - slowState);
                 const double followedFast = control - followedSlow;
                 const double releasedSlow = oneMinusAutoRelease * slowState + oneMinusFastPole * fastState;
                 const double releasedFast = c.fastReleasePole * fastState;

@@ -112,7 +112,8 @@ namespace
 // y = b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2, evaluated left to right as the filters do.
 inline Pair biquad(BandLanes& s, Pair x)
 {
-    const Pair y = sub(sub(add(add(mul(s.b0, x), mul(s.b1, s.x1)), mul(s.b2, s.x2)), mul(s.a1, s.y1)), mul(s.a2, s.y2));
+    const Pair y =
+        sub(sub(add(add(mul(s.b0, x), mul(s.b1, s.x1)), mul(s.b2, s.x2)), mul(s.a1, s.y1)), mul(s.a2, s.y2));
     s.x2 = s.x1;
     s.x1 = x;
     s.x = x;
@@ -220,11 +221,13 @@ void runPass(CFilter* const (&bands)[StereoBandChain::kNumBands][2], int first, 
     }
 
     for (int k = 0; k < numBands; ++k)
-        Access::store(lanes[k], *bands[first + k][0], *bands[first + k][1], StereoBandChain::kLayouts[first + k]);
+        Access::store(lanes[k], *bands[first + k][0], *bands[first + k][1],
+                      StereoBandChain::kLayouts[first + k]);
 }
 } // namespace
 
-bool StereoBandChain::process(CFilter* const (&bands)[kNumBands][2], double* left, double* right, int numSamples)
+bool StereoBandChain::process(CFilter* const (&bands)[kNumBands][2], double* left, double* right,
+                              int numSamples)
 {
     using Access = StereoBandChainAccess;
     for (int k = 0; k < kNumBands; ++k)

@@ -14,7 +14,7 @@ public:
     static constexpr int kNumBands = 6;
     // The chain's band layouts in processing order: high-pass, two bells, high shelf, low shelf, low-pass.
     static constexpr std::int16_t kLayouts[kNumBands] = {
-        CFilter::kLayoutBiquadFirstOrder, CFilter::kLayoutBiquad,        CFilter::kLayoutBiquad,
+        CFilter::kLayoutBiquadFirstOrder, CFilter::kLayoutBiquad,          CFilter::kLayoutBiquad,
         CFilter::kLayoutBiquad,           CFilter::kLayoutTwoBiquadsMixed, CFilter::kLayoutBiquadFirstOrder};
 
     // Audio thread. bands[k][c] is band k of the chain on channel c. Answers false, having filtered

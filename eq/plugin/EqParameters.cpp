@@ -20,13 +20,14 @@ struct Text
 };
 
 std::unique_ptr<juce::AudioParameterFloat> makeParameter(const char* id, const char* name,
-                                                         juce::NormalisableRange<float> range, float defaultValue,
-                                                         const Text& text)
+                                                         juce::NormalisableRange<float> range,
+                                                         float defaultValue, const Text& text)
 {
-    auto attributes = juce::AudioParameterFloatAttributes()
-                          .withStringFromValueFunction(
-                              ardixPluginSuite::getFloatToStringFunction(text.decimals, text.suffix, 1.0f))
-                          .withValueFromStringFunction(ardixPluginSuite::getStringToScaledFloatFunction(1.0f));
+    auto attributes =
+        juce::AudioParameterFloatAttributes()
+            .withStringFromValueFunction(
+                ardixPluginSuite::getFloatToStringFunction(text.decimals, text.suffix, 1.0f))
+            .withValueFromStringFunction(ardixPluginSuite::getStringToScaledFloatFunction(1.0f));
     if (text.label != nullptr)
         attributes = attributes.withLabel(text.label);
     return std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{id, 1}, name, range, defaultValue,
@@ -63,8 +64,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     layout.add(makeParameter(id::hiPassFreq, "HiPassFreq",
-                             frequencyRange({{0.0, 20.0}, {0.168478, 36.0}, {0.543478, 105.0}, {1.0, 330.0}}), 20.0f,
-                             hertzOneDecimal));
+                             frequencyRange({{0.0, 20.0}, {0.168478, 36.0}, {0.543478, 105.0}, {1.0, 330.0}}),
+                             20.0f, hertzOneDecimal));
     layout.add(makeParameter(id::lowShelfFreq, "LowShelfFreq",
                              frequencyRange({{0.0, 33.0}, {0.244565, 66.0}, {0.744565, 130.0}, {1.0, 270.0}}),
                              120.0f, hertzOneDecimal));
@@ -89,13 +90,15 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
                              5000.0f, hertzOneDecimal));
     layout.add(makeParameter(id::hiMidGain, "HiMidGain", bandGain(), 0.0f, decibels));
     layout.add(makeParameter(id::hiMidQ, "HiMidQ", bellQ(), 2.333f, qText));
-    layout.add(makeParameter(id::hiShelfFreq, "HiShelfFreq",
-                             frequencyRange({{0.0, 3300.0}, {0.246217, 5000.0}, {0.746217, 10000.0}, {1.0, 15000.0}}),
-                             10000.0f, hertzWhole));
+    layout.add(makeParameter(
+        id::hiShelfFreq, "HiShelfFreq",
+        frequencyRange({{0.0, 3300.0}, {0.246217, 5000.0}, {0.746217, 10000.0}, {1.0, 15000.0}}), 10000.0f,
+        hertzWhole));
     layout.add(makeParameter(id::hiShelfGain, "HiShelfGain", bandGain(), 0.0f, decibels));
-    layout.add(makeParameter(id::lowPassFreq, "LowPassFreq",
-                             frequencyRange({{0.0, 3900.0}, {0.429348, 8200.0}, {0.809783, 16000.0}, {1.0, 22000.0}}),
-                             22000.0f, hertzWhole));
+    layout.add(makeParameter(
+        id::lowPassFreq, "LowPassFreq",
+        frequencyRange({{0.0, 3900.0}, {0.429348, 8200.0}, {0.809783, 16000.0}, {1.0, 22000.0}}), 22000.0f,
+        hertzWhole));
     layout.add(makeParameter(id::gain, "Gain", linearRange(-18.0f, 18.0f, 0.1f), 0.0f, decibels));
     return layout;
 }

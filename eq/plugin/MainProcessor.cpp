@@ -18,16 +18,16 @@ double realValueOf(const juce::AudioParameterFloat* parameter)
 
 // The band parameters the engine listens to; the output gain is read at every block instead.
 const char* const bandParameterIds[] = {
-    ParameterIds::hiPassFreq,  ParameterIds::lowShelfFreq, ParameterIds::lowShelfGain, ParameterIds::lowMidFreq,
-    ParameterIds::lowMidGain,  ParameterIds::lowMidQ,      ParameterIds::hiMidFreq,    ParameterIds::hiMidGain,
-    ParameterIds::hiMidQ,      ParameterIds::hiShelfFreq,  ParameterIds::hiShelfGain,  ParameterIds::lowPassFreq,
+    ParameterIds::hiPassFreq,  ParameterIds::lowShelfFreq, ParameterIds::lowShelfGain,
+    ParameterIds::lowMidFreq,  ParameterIds::lowMidGain,   ParameterIds::lowMidQ,
+    ParameterIds::hiMidFreq,   ParameterIds::hiMidGain,    ParameterIds::hiMidQ,
+    ParameterIds::hiShelfFreq, ParameterIds::hiShelfGain,  ParameterIds::lowPassFreq,
 };
 } // namespace
 
-MainProcessor::MainProcessor(juce::AudioProcessorValueTreeState& tree, double sampleRateToUse, int blockSizeToUse,
-                             int numChannelsToUse)
-    : AudioProcessor(sampleRateToUse, blockSizeToUse, numChannelsToUse),
-      parameterTree(tree),
+MainProcessor::MainProcessor(juce::AudioProcessorValueTreeState& tree, double sampleRateToUse,
+                             int blockSizeToUse, int numChannelsToUse)
+    : AudioProcessor(sampleRateToUse, blockSizeToUse, numChannelsToUse), parameterTree(tree),
       outputGain(findParameter(tree, ParameterIds::gain)),
       outputGainSlew(sampleRateToUse, realValueOf(outputGain)),
       meter(sampleRateToUse, blockSizeToUse, numChannelsToUse)
@@ -96,7 +96,8 @@ template <typename Function> void MainProcessor::forEachFilterInSetUpOrder(Funct
 void MainProcessor::parameterChanged(const juce::String& parameterID, float)
 {
     namespace id = ParameterIds;
-    const auto set = [](auto& pair, auto setter, const juce::AudioParameterFloat* parameter) {
+    const auto set = [](auto& pair, auto setter, const juce::AudioParameterFloat* parameter)
+    {
         for (auto& filter : pair.filters)
             (filter.*setter)(realValueOf(parameter));
     };
@@ -135,9 +136,9 @@ void MainProcessor::processFilters(juce::AudioBuffer<double>& buffer)
 
     // Chain order: high-pass, low-mid, high-mid, high shelf, low shelf, low-pass.
     CFilter* const chain[StereoBandChain::kNumBands][2] = {
-        {&highPass.filters[0], &highPass.filters[1]},   {&lowMid.filters[0], &lowMid.filters[1]},
-        {&highMid.filters[0], &highMid.filters[1]},     {&highShelf.filters[0], &highShelf.filters[1]},
-        {&lowShelf.filters[0], &lowShelf.filters[1]},   {&lowPass.filters[0], &lowPass.filters[1]},
+        {&highPass.filters[0], &highPass.filters[1]}, {&lowMid.filters[0], &lowMid.filters[1]},
+        {&highMid.filters[0], &highMid.filters[1]},   {&highShelf.filters[0], &highShelf.filters[1]},
+        {&lowShelf.filters[0], &lowShelf.filters[1]}, {&lowPass.filters[0], &lowPass.filters[1]},
     };
     if (numChannels == 2 && StereoBandChain::process(chain, channels[0], channels[1], numSamples))
         return;

@@ -18,10 +18,12 @@ namespace tolvan
 /** The VST3 EQ's engine: six bands on up to two channels, a slewing output gain and the output meter.
 
     A new engine starts settled at the parameters' current values; later changes ramp and glide. */
-class MainProcessor : public ardixPluginSuite::AudioProcessor, public juce::AudioProcessorValueTreeState::Listener
+class MainProcessor : public ardixPluginSuite::AudioProcessor,
+                      public juce::AudioProcessorValueTreeState::Listener
 {
 public:
-    MainProcessor(juce::AudioProcessorValueTreeState& tree, double sampleRate, int blockSize, int numChannels);
+    MainProcessor(juce::AudioProcessorValueTreeState& tree, double sampleRate, int blockSize,
+                  int numChannels);
     ~MainProcessor() override;
 
     /** Audio thread. */

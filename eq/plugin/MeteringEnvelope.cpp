@@ -51,7 +51,8 @@ void MeteringEnvelope::tick()
     else
         envelope = std::max(envelope - releasePerTick * (envelope - windowPeak), minimumPeak);
 
-    const auto decibels = envelope > 0.0f ? std::max(20.0f * std::log10(envelope), floorDecibels) : floorDecibels;
+    const auto decibels =
+        envelope > 0.0f ? std::max(20.0f * std::log10(envelope), floorDecibels) : floorDecibels;
     level.store(decibels);
     tickCounter = 0;
     windowPeak = 0.0f;

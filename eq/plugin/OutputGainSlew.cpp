@@ -17,7 +17,8 @@ double OutputGainSlew::toGain(double decibels)
 
 void OutputGainSlew::process(juce::AudioBuffer<double>& buffer, double targetDecibels)
 {
-    const auto target = std::isfinite(targetDecibels) ? std::max(targetDecibels, floorDecibels) : currentDecibels;
+    const auto target =
+        std::isfinite(targetDecibels) ? std::max(targetDecibels, floorDecibels) : currentDecibels;
     const auto numSamples = buffer.getNumSamples();
     const auto numChannels = buffer.getNumChannels();
     if (numSamples <= 0)
@@ -34,7 +35,8 @@ void OutputGainSlew::process(juce::AudioBuffer<double>& buffer, double targetDec
         // Silence stays silence, but the level moves on as if the samples had been there.
         const auto distance = std::abs(target - currentDecibels);
         const auto moved = std::min(distance, stepDecibels * numSamples);
-        currentDecibels = moved >= distance ? target : currentDecibels + std::copysign(moved, target - currentDecibels);
+        currentDecibels =
+            moved >= distance ? target : currentDecibels + std::copysign(moved, target - currentDecibels);
         return;
     }
 

@@ -12,9 +12,9 @@ namespace tolvan
 {
 std::unique_ptr<ardixPluginSuite::AudioProcessor> createEngine(ardixPluginSuite::PluginFilter& filter)
 {
-    return std::make_unique<MainProcessor>(filter.getValueTreeState(), filter.getSampleRate(), filter.getBlockSize(),
-                                           std::max(filter.getTotalNumInputChannels(),
-                                                    filter.getTotalNumOutputChannels()));
+    return std::make_unique<MainProcessor>(
+        filter.getValueTreeState(), filter.getSampleRate(), filter.getBlockSize(),
+        std::max(filter.getTotalNumInputChannels(), filter.getTotalNumOutputChannels()));
 }
 } // namespace tolvan
 

@@ -62,7 +62,7 @@ TEST_F(ModelTest, ReadsTheStoredProperty)
         Consent expected;
     };
     const Case cases[] = {
-        {true, Consent::granted}, {false, Consent::denied},     {"1", Consent::granted},
+        {true, Consent::granted}, {false, Consent::denied},        {"1", Consent::granted},
         {"0", Consent::denied},   {juce::var(), Consent::unknown}, {juce::var::undefined(), Consent::unknown},
     };
     for (const auto& c : cases)
@@ -217,8 +217,8 @@ TEST_F(ModelTest, LoadMergesFilesThatDifferFromWhatWasStored)
 
 TEST_F(ModelTest, LoadKeepsExtraChildrenAndAttributesAndWritesThemBack)
 {
-    ASSERT_TRUE(file.getFile().replaceWithText(
-        "<Analytics><UserPreferences userConsentsToAnalytics=\"1\" theme=\"dark\"/><Extra a=\"b\"/></Analytics>"));
+    ASSERT_TRUE(file.getFile().replaceWithText("<Analytics><UserPreferences userConsentsToAnalytics=\"1\" "
+                                               "theme=\"dark\"/><Extra a=\"b\"/></Analytics>"));
     auto tree = makeAnalyticsTree();
     Model model(tree);
     model.loadFromFile(file.getFile());

@@ -94,8 +94,8 @@ TEST_F(EqParametersTest, FrequenciesFollowTheirBreakpoints)
         float real;
     };
     const Case cases[] = {
-        {0, 0.0f, 20.0f},       {0, 0.5f, 97.0f},        {0, 1.0f, 330.0f},      {3, 0.798913f, 600.0f},
-        {6, 0.581522f, 5000.0f}, {9, 0.746217f, 10000.0f}, {11, 1.0f, 22000.0f},  {11, 0.429348f, 8200.0f},
+        {0, 0.0f, 20.0f},        {0, 0.5f, 97.0f},         {0, 1.0f, 330.0f},    {3, 0.798913f, 600.0f},
+        {6, 0.581522f, 5000.0f}, {9, 0.746217f, 10000.0f}, {11, 1.0f, 22000.0f}, {11, 0.429348f, 8200.0f},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(parameter(c.index).convertFrom0to1(c.normalised), c.real, c.real * 1e-5f)
@@ -105,12 +105,10 @@ TEST_F(EqParametersTest, FrequenciesFollowTheirBreakpoints)
 
 TEST_F(EqParametersTest, TextsAndTypedValues)
 {
-    const auto text = [this](int index, float normalised) {
-        return static_cast<juce::AudioProcessorParameter&>(parameter(index)).getText(normalised, 100);
-    };
-    const auto valueForText = [this](int index, const char* typed) {
-        return static_cast<juce::AudioProcessorParameter&>(parameter(index)).getValueForText(typed);
-    };
+    const auto text = [this](int index, float normalised)
+    { return static_cast<juce::AudioProcessorParameter&>(parameter(index)).getText(normalised, 100); };
+    const auto valueForText = [this](int index, const char* typed)
+    { return static_cast<juce::AudioProcessorParameter&>(parameter(index)).getValueForText(typed); };
     EXPECT_EQ(text(2, parameter(2).convertTo0to1(-3.5f)), "-3.5dB");
     EXPECT_EQ(valueForText(12, "1,5 dB"), parameter(12).convertTo0to1(1.5f));
     EXPECT_EQ(valueForText(4, "none"), parameter(4).convertTo0to1(0.0f));

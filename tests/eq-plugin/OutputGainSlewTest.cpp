@@ -31,7 +31,8 @@ TEST(OutputGainSlewTest, MovesThirtySixDecibelsPerFifthOfASecondWhateverTheBlock
         const auto gains = gainsOf(slew, -18.0, 6000, blockSize);
         const double step = 36.0 / (0.2 * 44100.0);
         for (int i : {0, 1, 100, 2205, 4000})
-            ASSERT_NEAR(20.0 * std::log10(gains[i]), -step * (i + 1), 1e-9) << "block " << blockSize << " i " << i;
+            ASSERT_NEAR(20.0 * std::log10(gains[i]), -step * (i + 1), 1e-9)
+                << "block " << blockSize << " i " << i;
         EXPECT_NEAR(20.0 * std::log10(gains[4408]), -18.0 + step, 1e-9);
         EXPECT_NEAR(20.0 * std::log10(gains[4409]), -18.0, 1e-9) << "reached after 4410 samples";
         EXPECT_DOUBLE_EQ(gains[5999], std::pow(10.0, -18.0 / 20.0));

@@ -97,7 +97,8 @@ TEST(StereoBandChainTest, GivesBitForBitWhatTheFiltersGiveOneByOne)
             for (int i = 0; i < blockSize; ++i)
             {
                 ASSERT_TRUE(sameBits(left[i], expectedLeft[i])) << "block " << blockIndex << " sample " << i;
-                ASSERT_TRUE(sameBits(right[i], expectedRight[i])) << "block " << blockIndex << " sample " << i;
+                ASSERT_TRUE(sameBits(right[i], expectedRight[i]))
+                    << "block " << blockIndex << " sample " << i;
             }
         }
     }

@@ -7,5 +7,6 @@ juce::String ardixPluginSuite::getProductName()
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new ardixPluginSuite::PluginFilter(fixture::createParameterLayout(), fixture::createEngine, nullptr);
+    return new ardixPluginSuite::PluginFilter(fixture::createParameterLayout(), fixture::createEngine,
+                                              nullptr);
 }

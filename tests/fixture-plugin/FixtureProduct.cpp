@@ -9,15 +9,17 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
         juce::ParameterID{"gain", 1}, "Gain", juce::NormalisableRange<float>(-24.0f, 24.0f, 0.5f), 0.0f,
         juce::AudioParameterFloatAttributes().withLabel("dB")));
     layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"frequency", 1}, "Frequency",
-                                                           juce::NormalisableRange<float>(20.0f, 20000.0f), 1000.0f));
+                                                           juce::NormalisableRange<float>(20.0f, 20000.0f),
+                                                           1000.0f));
     layout.add(std::make_unique<juce::AudioParameterBool>(juce::ParameterID{"invert", 1}, "Invert", false));
     return layout;
 }
 
 std::unique_ptr<ardixPluginSuite::AudioProcessor> createEngine(ardixPluginSuite::PluginFilter& filter)
 {
-    return std::make_unique<GainEngine>(filter.getValueTreeState(), filter.getSampleRate(), filter.getBlockSize(),
-                                        std::max(filter.getTotalNumInputChannels(), filter.getTotalNumOutputChannels()));
+    return std::make_unique<GainEngine>(
+        filter.getValueTreeState(), filter.getSampleRate(), filter.getBlockSize(),
+        std::max(filter.getTotalNumInputChannels(), filter.getTotalNumOutputChannels()));
 }
 
 GainEngine::GainEngine(juce::AudioProcessorValueTreeState& parameters, double sampleRate, int32_t blockSize,

@@ -8,7 +8,8 @@ namespace fixture
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 std::unique_ptr<ardixPluginSuite::AudioProcessor> createEngine(ardixPluginSuite::PluginFilter& filter);
 
-/** Multiplies by the "gain" parameter (dB) and negates when "invert" is on; bypassed, leaves the audio alone. */
+/** Multiplies by the "gain" parameter (dB) and negates when "invert" is on; bypassed, leaves the audio alone.
+ */
 class GainEngine : public ardixPluginSuite::AudioProcessor
 {
 public:

@@ -128,7 +128,8 @@ TEST_F(FixturePluginTest, ChunkIsOursPlusJuceTrailerAndRoundTrips)
     double gain;
     std::memcpy(&gain, bytes + 20, 8);
     EXPECT_EQ(gain, 24.0);
-    EXPECT_EQ(juce::String::fromUTF8(reinterpret_cast<const char*>(bytes) + chunkSize + 16, 15), "JUCEPrivateData");
+    EXPECT_EQ(juce::String::fromUTF8(reinterpret_cast<const char*>(bytes) + chunkSize + 16, 15),
+              "JUCEPrivateData");
 
     juce::String error;
     auto other = HostedPlugin::load(juce::File(ARDIX_FIXTURE_BUNDLE), error);
@@ -185,10 +186,10 @@ TEST(FixturePluginCommandLineTest, ProcessesAWavFileAndSavesTheChunk)
         const auto output = folder.getChildFile(juce::String("out-") + precision + ".wav");
         const auto state = folder.getChildFile("state.bin");
         juce::ChildProcess host;
-        ASSERT_TRUE(host.start(juce::StringArray{ARDIX_PLUGIN_HOST, ARDIX_FIXTURE_BUNDLE, "set", vst3IdOf("invert"),
-                                                 "1", "prepare", "48000", "512", "stereo", precision, "process",
-                                                 input.getFullPathName(), output.getFullPathName(), "save-state",
-                                                 state.getFullPathName(), "state-size"}));
+        ASSERT_TRUE(host.start(juce::StringArray{
+            ARDIX_PLUGIN_HOST, ARDIX_FIXTURE_BUNDLE, "set", vst3IdOf("invert"), "1", "prepare", "48000",
+            "512", "stereo", precision, "process", input.getFullPathName(), output.getFullPathName(),
+            "save-state", state.getFullPathName(), "state-size"}));
         const auto printed = host.readAllProcessOutput();
         ASSERT_TRUE(host.waitForProcessToFinish(30000));
         ASSERT_EQ(host.getExitCode(), 0u) << printed;
@@ -196,7 +197,8 @@ TEST(FixturePluginCommandLineTest, ProcessesAWavFileAndSavesTheChunk)
         EXPECT_EQ(state.getSize(), chunkSize + juceTrailerSize);
 
         juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatReader> reader(wav.createReaderFor(output.createInputStream().release(), true));
+        std::unique_ptr<juce::AudioFormatReader> reader(
+            wav.createReaderFor(output.createInputStream().release(), true));
         ASSERT_NE(reader, nullptr);
         ASSERT_EQ(reader->lengthInSamples, 3000);
         juce::AudioBuffer<float> processed(2, 3000);

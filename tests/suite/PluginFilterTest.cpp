@@ -74,9 +74,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout makeLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"frequency", 1}, "Frequency",
-                                                           juce::NormalisableRange<float>(20.0f, 20000.0f), 120.0f));
-    layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"q", 1}, "Q",
-                                                           juce::NormalisableRange<float>(0.1f, 10.0f), 2.333f));
+                                                           juce::NormalisableRange<float>(20.0f, 20000.0f),
+                                                           120.0f));
+    layout.add(std::make_unique<juce::AudioParameterFloat>(
+        juce::ParameterID{"q", 1}, "Q", juce::NormalisableRange<float>(0.1f, 10.0f), 2.333f));
     layout.add(std::make_unique<juce::AudioParameterBool>(juce::ParameterID{"on", 1}, "On", true));
     return layout;
 }
@@ -91,9 +92,11 @@ protected:
     {
         return std::make_unique<PluginFilter>(
             makeLayout(),
-            [this](PluginFilter& f) {
+            [this](PluginFilter& f)
+            {
                 lastChannelCount = std::max(f.getTotalNumInputChannels(), f.getTotalNumOutputChannels());
-                return std::make_unique<RecordingEngine>(log, f.getSampleRate(), f.getBlockSize(), lastChannelCount);
+                return std::make_unique<RecordingEngine>(log, f.getSampleRate(), f.getBlockSize(),
+                                                         lastChannelCount);
             },
             nullptr);
     }
@@ -172,7 +175,8 @@ TEST_F(PluginFilterTest, BusesAreInputAndOutputAndOnlyMatchingMonoOrStereoIsSupp
     EXPECT_TRUE(filter->getBus(false, 0)->isEnabledByDefault());
 
     using Set = juce::AudioChannelSet;
-    auto layout = [](std::vector<Set> ins, std::vector<Set> outs) {
+    auto layout = [](std::vector<Set> ins, std::vector<Set> outs)
+    {
         juce::AudioProcessor::BusesLayout l;
         for (auto& s : ins)
             l.inputBuses.add(s);
@@ -230,7 +234,10 @@ TEST_F(PluginFilterTest, ChunkRoundTripsAndCallsTheHostOncePerParameter)
 {
     struct CountingListener : juce::AudioProcessorListener
     {
-        void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float) override { ++changes[index]; }
+        void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float) override
+        {
+            ++changes[index];
+        }
         void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
         std::map<int, int> changes;
     };
@@ -281,7 +288,8 @@ TEST_F(PluginFilterTest, ChunkOfAnyOtherLengthOrNullIsIgnored)
 TEST_F(PluginFilterTest, ChunkValueThatIsNotAFiniteFloatLeavesItsParameterAlone)
 {
     auto chunk = chunkOf(*filter);
-    const double damaged[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+    const double damaged[] = {std::numeric_limits<double>::quiet_NaN(),
+                              std::numeric_limits<double>::infinity(),
                               -std::numeric_limits<double>::infinity(), 1.0e300};
     for (double value : damaged)
     {

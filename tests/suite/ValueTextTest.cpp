@@ -18,9 +18,14 @@ TEST(ValueTextTest, FormatsScaledValuesWithTheirSuffix)
         const char* text;
     };
     const Case cases[] = {
-        {2, " dB", 1.0f, 3.14159f, "3.14 dB"}, {0, "%", 100.0f, 0.456f, "46%"},  {1, "Hz", 1.0f, 20.0f, "20.0Hz"},
-        {0, "Hz", 1.0f, 10000.0f, "10000Hz"}, {3, "", 1.0f, 2.333f, "2.333"},   {1, "dB", 1.0f, -3.5f, "-3.5dB"},
-        {0, "", 1.0f, 2.5f, "3"},             {0, "", 1.0f, -2.5f, "-3"},
+        {2, " dB", 1.0f, 3.14159f, "3.14 dB"},
+        {0, "%", 100.0f, 0.456f, "46%"},
+        {1, "Hz", 1.0f, 20.0f, "20.0Hz"},
+        {0, "Hz", 1.0f, 10000.0f, "10000Hz"},
+        {3, "", 1.0f, 2.333f, "2.333"},
+        {1, "dB", 1.0f, -3.5f, "-3.5dB"},
+        {0, "", 1.0f, 2.5f, "3"},
+        {0, "", 1.0f, -2.5f, "-3"},
     };
     for (const auto& c : cases)
     {
@@ -39,9 +44,8 @@ TEST(ValueTextTest, ParsesTypedTextWhateverTheDecimalMarkOrUnit)
         float value;
     };
     const Case cases[] = {
-        {1.0f, "-3.5", -3.5f},    {1.0f, "-3,5", -3.5f},      {1.0f, "-3.5 dB", -3.5f},
-        {0.001f, "1,5 kHz", 1500.0f}, {1.0f, "loud", 0.0f},   {100.0f, "50%", 0.5f},
-        {0.0f, "12", 0.0f},
+        {1.0f, "-3.5", -3.5f}, {1.0f, "-3,5", -3.5f}, {1.0f, "-3.5 dB", -3.5f}, {0.001f, "1,5 kHz", 1500.0f},
+        {1.0f, "loud", 0.0f},  {100.0f, "50%", 0.5f}, {0.0f, "12", 0.0f},
     };
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ(getStringToScaledFloatFunction(c.scale)(c.text), c.value) << c.text;

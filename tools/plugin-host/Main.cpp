@@ -42,7 +42,8 @@ bool processFile(HostedPlugin& plugin, const juce::File& input, const juce::File
         return false;
     }
 
-    juce::AudioBuffer<float> signal(static_cast<int>(reader->numChannels), static_cast<int>(reader->lengthInSamples));
+    juce::AudioBuffer<float> signal(static_cast<int>(reader->numChannels),
+                                    static_cast<int>(reader->lengthInSamples));
     reader->read(&signal, 0, signal.getNumSamples(), 0, true, true);
     plugin.processInBlocks(signal);
 
@@ -68,7 +69,8 @@ bool processFile(HostedPlugin& plugin, const juce::File& input, const juce::File
 bool runCommands(HostedPlugin& plugin, const juce::StringArray& args, juce::String& error)
 {
     int i = 0;
-    auto next = [&]() -> juce::String {
+    auto next = [&]() -> juce::String
+    {
         if (i >= args.size())
             throw std::runtime_error("missing argument");
         return args[i++];
@@ -121,8 +123,8 @@ bool runCommands(HostedPlugin& plugin, const juce::StringArray& args, juce::Stri
         else if (command == "save-state")
         {
             const auto state = plugin.getComponentState();
-            if (!juce::File::getCurrentWorkingDirectory().getChildFile(next()).replaceWithData(state.getData(),
-                                                                                               state.getSize()))
+            if (!juce::File::getCurrentWorkingDirectory().getChildFile(next()).replaceWithData(
+                    state.getData(), state.getSize()))
             {
                 error = "cannot write state";
                 return false;
