@@ -73,8 +73,9 @@ void PluginFilter::prepareToPlay(double, int samplesPerBlock)
 {
     const auto numChannels = std::max(getTotalNumInputChannels(), getTotalNumOutputChannels());
     preparedBlockSize = std::max(samplesPerBlock, 1);
-    if (scratchBuffer.getNumChannels() != numChannels || scratchBuffer.getNumSamples() != preparedBlockSize)
-        scratchBuffer.setSize(numChannels, preparedBlockSize);
+    // Room for stereo whatever the layout, so a float block never makes the audio thread allocate.
+    scratchBuffer.setSize(std::max(numChannels, 2), preparedBlockSize, false, false, true);
+    scratchBuffer.setSize(numChannels, preparedBlockSize, false, false, true);
 
     // A fresh engine every time, installed before the old one goes.
     auto newEngine = processorFactory ? processorFactory(*this) : nullptr;
@@ -102,8 +103,7 @@ void PluginFilter::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuff
     for (int start = 0; start < numSamples; start += sliceLength)
     {
         const auto length = std::min(sliceLength, numSamples - start);
-        // Within the prepared size this re-uses the scratch memory; only a host that breaks its
-        // announced channel count or block size makes it allocate.
+        // Within the prepared size (and stereo) this re-uses the scratch memory.
         scratchBuffer.setSize(numChannels, length, false, false, true);
 
         if (blockIsClear)

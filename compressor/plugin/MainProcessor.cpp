@@ -45,6 +45,10 @@ MainProcessor::MainProcessor(juce::AudioProcessorValueTreeState& tree, double sa
       blend(find<juce::AudioParameterFloat>(ParameterIds::blend)), engine(CComp::Deliverable::vst3),
       workBuffer(2, std::max(blockSizeToUse, 1))
 {
+    // Listening before reading the values, so a change from another thread meanwhile is not lost.
+    for (const auto* id : listenedIds)
+        parameterTree.addParameterListener(id, this);
+
     engine.setSampleRate(sampleRate);
     engine.setInputGain(valueOf(inputGain));
     engine.setRatio(valueOf(ratio));
@@ -59,8 +63,6 @@ MainProcessor::MainProcessor(juce::AudioProcessorValueTreeState& tree, double sa
     engine.settle();
 
     workBuffer.clear();
-    for (const auto* id : listenedIds)
-        parameterTree.addParameterListener(id, this);
 }
 
 MainProcessor::~MainProcessor()

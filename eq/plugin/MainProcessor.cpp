@@ -40,8 +40,17 @@ MainProcessor::MainProcessor(juce::AudioProcessorValueTreeState& tree, double sa
     bind(highShelf, id::hiShelfFreq, id::hiShelfGain, nullptr);
     bind(lowPass, id::lowPassFreq, nullptr, nullptr);
 
+    // Listening before reading the values: a change from another thread in between reaches the
+    // filters' targets and the settled start picks it up, instead of being lost.
     for (const auto* id : bandParameterIds)
         parameterTree.addParameterListener(id, this);
+
+    startSettled(highPass);
+    startSettled(lowShelf);
+    startSettled(lowMid);
+    startSettled(highMid);
+    startSettled(highShelf);
+    startSettled(lowPass);
 }
 
 MainProcessor::~MainProcessor()
@@ -56,6 +65,10 @@ void MainProcessor::bind(BandPair<Band>& pair, const char* frequencyId, const ch
     pair.frequency = findParameter(parameterTree, frequencyId);
     pair.gain = findParameter(parameterTree, gainId);
     pair.q = findParameter(parameterTree, qId);
+}
+
+template <typename Band> void MainProcessor::startSettled(BandPair<Band>& pair)
+{
     for (auto& filter : pair.filters)
         filter.prepare(sampleRate);
     applyParameters(pair);

@@ -49,6 +49,7 @@ private:
 
     template <typename Band>
     void bind(BandPair<Band>& pair, const char* frequencyId, const char* gainId, const char* qId);
+    template <typename Band> void startSettled(BandPair<Band>& pair);
     template <typename Band> void applyParameters(BandPair<Band>& pair);
     template <typename Function> void forEachFilterInSetUpOrder(Function&& function);
     void processFilters(juce::AudioBuffer<double>& buffer);

@@ -5,8 +5,18 @@
 
 namespace tolvan
 {
+namespace
+{
+// A host's rate of 0, a negative or a non-finite one would make the step useless or NaN for good.
+double usableRate(double sampleRate)
+{
+    return std::isfinite(sampleRate) && sampleRate > 0.0 ? sampleRate : 44100.0;
+}
+} // namespace
+
 OutputGainSlew::OutputGainSlew(double sampleRate, double startDecibels)
-    : stepDecibels(decibelsPerSecond / sampleRate), currentDecibels(std::max(startDecibels, floorDecibels))
+    : stepDecibels(decibelsPerSecond / usableRate(sampleRate)),
+      currentDecibels(std::max(startDecibels, floorDecibels))
 {
 }
 
@@ -50,7 +60,7 @@ void OutputGainSlew::process(juce::AudioBuffer<double>& buffer, double targetDec
 
     for (int i = 0; i < numSamples; ++i)
     {
-        if (remaining < stepDecibels || remaining == 0.0)
+        if (remaining < stepDecibels)
         {
             remaining = 0.0;
             gain = targetGain;
@@ -58,7 +68,8 @@ void OutputGainSlew::process(juce::AudioBuffer<double>& buffer, double targetDec
         else
         {
             remaining -= stepDecibels;
-            gain *= stepRatio;
+            // Silence at the floor cannot be multiplied back up: leave it by the level itself.
+            gain = gain > 0.0 ? gain * stepRatio : toGain(target - direction * remaining);
         }
         for (int c = 0; c < numChannels; ++c)
             channels[c][i] *= gain;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -51,6 +52,23 @@ TEST(OutputGainSlewTest, StartsWhereItIsToldAndLeavesUnityAlone)
     buffer.setSample(0, 3, 0.123456789);
     unity.process(buffer, 0.0);
     EXPECT_EQ(buffer.getSample(0, 3), 0.123456789);
+}
+
+TEST(OutputGainSlewTest, UnusableRatesFallBackAndTheFloorIsLeftSmoothly)
+{
+    for (double rate : {std::numeric_limits<double>::quiet_NaN(), -48000.0, 0.0})
+    {
+        OutputGainSlew slew(rate);
+        const auto gains = gainsOf(slew, -6.0, 20000, 512);
+        EXPECT_DOUBLE_EQ(gains.back(), std::pow(10.0, -6.0 / 20.0)) << rate;
+        EXPECT_NEAR(20.0 * std::log10(gains[99]), -100 * 36.0 / (0.2 * 44100.0), 1e-9) << rate;
+    }
+
+    OutputGainSlew fromSilence(48000.0, -200.0);
+    const auto gains = gainsOf(fromSilence, 0.0, 4800, 512);
+    const double step = 36.0 / (0.2 * 48000.0);
+    EXPECT_NEAR(20.0 * std::log10(gains.front()), -128.0 + step, 1e-9) << "the first step leaves the floor";
+    EXPECT_NEAR(20.0 * std::log10(gains.back()), -128.0 + 4800 * step, 1e-6);
 }
 
 TEST(OutputGainSlewTest, ClearBuffersStayClearWhileTheLevelMoves)

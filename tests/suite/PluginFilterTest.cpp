@@ -439,6 +439,17 @@ TEST_F(PluginFilterTest, AudioPathsDoNotAllocateWithinThePreparedSize)
     filter->processBlock(doubles, midi);
     filter->processBlock(longerDoubles, midi);
     EXPECT_EQ(testsupport::allocationCount(), allocationsBefore);
+
+    // A new instance prepared mono, then handed a stereo float block all the same.
+    filter = makeFilter();
+    juce::AudioProcessor::BusesLayout mono;
+    mono.inputBuses.add(juce::AudioChannelSet::mono());
+    mono.outputBuses.add(juce::AudioChannelSet::mono());
+    ASSERT_TRUE(filter->setBusesLayout(mono));
+    prepare(512);
+    const auto allocationsWhenMono = testsupport::allocationCount();
+    filter->processBlock(floats, midi);
+    EXPECT_EQ(testsupport::allocationCount(), allocationsWhenMono);
 }
 
 TEST(PluginFilterFactoriesTest, EmptyFactoriesNeverThrowIntoTheHost)
