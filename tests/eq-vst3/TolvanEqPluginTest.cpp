@@ -531,13 +531,16 @@ TEST_F(TolvanEqPluginTest, NonFiniteBurstsRecoverWithinABlock)
         int channel;
         int position; // in the poisoned block
         double value;
+        // Non-finite history is cleared, so the output soon equals the undisturbed one; a huge finite
+        // burst is ordinary audio to the filters and dies away at their own pace, staying finite.
+        bool backToUndisturbed;
     };
-    const Case cases[] = {{0, 0, nan},
-                          {0, 300, nan},
-                          {1, 511, nan},
-                          {0, 100, std::numeric_limits<double>::infinity()},
-                          {1, 5, -std::numeric_limits<double>::infinity()},
-                          {0, 200, 1e300}};
+    const Case cases[] = {{0, 0, nan, true},
+                          {0, 300, nan, true},
+                          {1, 511, nan, true},
+                          {0, 100, std::numeric_limits<double>::infinity(), true},
+                          {1, 5, -std::numeric_limits<double>::infinity(), true},
+                          {0, 200, 3.0e38, false}};
     applySettings(*plugin, {{"lowMidFreq", 1200}, {"lowMidGain", 16}, {"lowShelfGain", -10}, {"gain", 4}});
     constexpr double rate = 48000.0;
     constexpr int poisoned = 8; // block index
@@ -564,6 +567,8 @@ TEST_F(TolvanEqPluginTest, NonFiniteBurstsRecoverWithinABlock)
                 for (int i = (poisoned + 1) * 512; i < signal.getNumSamples(); ++i)
                     ASSERT_TRUE(std::isfinite(signal.getSample(ch, i)))
                         << "double " << doublePrecision << ", channel " << ch << ", sample " << i;
+            if (!c.backToUndisturbed)
+                continue;
             // Once the restart has died away the output is the undisturbed one again.
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = signal.getNumSamples() - 1024; i < signal.getNumSamples(); ++i)

@@ -27,15 +27,25 @@ struct Chain
                 filter->prepare(48000.0);
     }
 
-    // Element 0 first, then element 1, as the engine's parameter listener does.
-    void set(int band, double gain, double frequency, double q)
+    // Element 0 first, then element 1, as the engine's parameter listener does. The right channel
+    // may be set apart, so that a lane mix-up cannot hide behind equal coefficients.
+    void set(int band, double gain, double frequency, double q, double rightScale = 1.0)
     {
-        for (auto* filter : bands[band])
+        for (int c = 0; c < 2; ++c)
         {
-            filter->setGain(gain);
-            filter->setFrequency(frequency);
-            filter->setQ(q);
+            const double scale = c == 0 ? 1.0 : rightScale;
+            bands[band][c]->setGain(gain * scale);
+            bands[band][c]->setFrequency(frequency * scale);
+            bands[band][c]->setQ(q * scale);
         }
+    }
+
+    // Runs the right channel's filters alone for a while, so its update steps fall elsewhere.
+    void advanceRightChannel(int numSamples)
+    {
+        std::vector<double> scratch(static_cast<size_t>(numSamples), 0.1);
+        for (const auto& band : bands)
+            band[1]->process(scratch.data(), numSamples);
     }
 
     void processOneByOne(double* left, double* right, int numSamples)
@@ -65,6 +75,8 @@ bool sameBits(double a, double b)
 TEST(StereoBandChainTest, GivesBitForBitWhatTheFiltersGiveOneByOne)
 {
     Chain together, oneByOne;
+    for (auto* chain : {&together, &oneByOne})
+        chain->advanceRightChannel(100);
     const int blockSizes[] = {1, 17, 300, 16, 1000, 257, 3, 512};
     double phase = 0.0;
     int blockIndex = 0;
@@ -76,12 +88,13 @@ TEST(StereoBandChainTest, GivesBitForBitWhatTheFiltersGiveOneByOne)
             const double t = 0.37 * ++blockIndex;
             for (auto* chain : {&together, &oneByOne})
             {
-                chain->set(0, 0.0, 30.0 + 200.0 * std::abs(std::sin(t)), 0.0);
-                chain->set(1, 12.0 * std::sin(t), 300.0 + 200.0 * std::cos(t), 1.0 + std::abs(std::sin(t)));
-                chain->set(2, -9.0 * std::cos(t), 3000.0, 2.5);
-                chain->set(3, 6.0 * std::sin(1.3 * t), 8000.0, 0.0);
-                chain->set(4, 14.0 * std::cos(0.7 * t), 90.0 + 50.0 * std::sin(t), 0.0);
-                chain->set(5, 0.0, 9000.0 + 5000.0 * std::sin(t), 0.0);
+                chain->set(0, 0.0, 30.0 + 200.0 * std::abs(std::sin(t)), 0.0, 1.3);
+                chain->set(1, 12.0 * std::sin(t), 300.0 + 200.0 * std::cos(t), 1.0 + std::abs(std::sin(t)),
+                           0.8);
+                chain->set(2, -9.0 * std::cos(t), 3000.0, 2.5, 1.1);
+                chain->set(3, 6.0 * std::sin(1.3 * t), 8000.0, 0.0, 0.7);
+                chain->set(4, 14.0 * std::cos(0.7 * t), 90.0 + 50.0 * std::sin(t), 0.0, 0.9);
+                chain->set(5, 0.0, 9000.0 + 5000.0 * std::sin(t), 0.0, 1.2);
             }
 
             std::vector<double> left(blockSize), right(blockSize);

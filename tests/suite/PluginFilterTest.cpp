@@ -27,6 +27,8 @@ struct EngineLog
     int longestBlock = 0;
     bool denormalsFlushedInEveryCall = true;
     bool touchBuffer = true;
+    double firstSampleSeen = 0.0;
+    double writeToFirstSample = 0.0; // when not 0, replaces sample 0 of channel 0 after doubling
     std::vector<std::string> events;
 };
 
@@ -48,8 +50,11 @@ public:
     {
         ++log.processCalls;
         record(buffer);
+        log.firstSampleSeen = buffer.getSample(0, 0);
         if (log.touchBuffer)
             buffer.applyGain(2.0);
+        if (log.writeToFirstSample != 0.0)
+            buffer.setSample(0, 0, log.writeToFirstSample);
     }
     void processBypassed(juce::AudioBuffer<double>& buffer) override
     {
@@ -420,6 +425,24 @@ TEST_F(PluginFilterTest, DenormalsAreFlushedAroundTheEngineOnly)
     filter->processBlock(doubles, midi);
     EXPECT_TRUE(log.denormalsFlushedInEveryCall);
     EXPECT_EQ(_mm_getcsr(), before) << "the caller's floating-point modes are restored";
+}
+
+TEST_F(PluginFilterTest, FloatCopiesRunOutsideTheFlushToZeroScope)
+{
+    // Widening a subnormal float with denormals-are-zero would give the engine 0; narrowing a tiny
+    // double with flush-to-zero would give 0. Outside the scope both keep their value.
+    prepare(16);
+    log.writeToFirstSample = 1.0e-40;
+    juce::AudioBuffer<float> block(2, 16);
+    block.clear();
+    const float subnormal = 1.0e-40f;
+    ASSERT_EQ(std::fpclassify(subnormal), FP_SUBNORMAL);
+    block.setSample(0, 0, subnormal);
+    juce::MidiBuffer midi;
+    filter->processBlock(block, midi);
+    EXPECT_EQ(log.firstSampleSeen, static_cast<double>(subnormal));
+    EXPECT_EQ(block.getSample(0, 0), static_cast<float>(1.0e-40));
+    EXPECT_EQ(std::fpclassify(block.getSample(0, 0)), FP_SUBNORMAL);
 }
 
 TEST_F(PluginFilterTest, AudioPathsDoNotAllocateWithinThePreparedSize)
