@@ -377,6 +377,41 @@ TEST_F(IPlugControllerTest, ShortComponentStateLeavesTheRestAlone)
     EXPECT_EQ(50.0, controller->GetParam(2)->GetValue());
 }
 
+struct UnreadableBypassCase
+{
+    const char* name;
+    std::vector<uint8_t> bytes;
+};
+
+class IPlugControllerUnreadableBypassTest : public IPlugControllerTest,
+                                            public ::testing::WithParamInterface<UnreadableBypassCase>
+{
+};
+
+// The case above starts bypassed; a state without a bypass word must not switch bypass on either.
+TEST_P(IPlugControllerUnreadableBypassTest, BypassStaysOff)
+{
+    ASSERT_FALSE(controller->IsBypassed());
+    ASSERT_EQ(kResultOk, controller->setComponentState(MakeStream(GetParam().bytes)));
+    EXPECT_FALSE(controller->IsBypassed());
+    EXPECT_EQ(0.0, controller->getParamNormalized(0x10000));
+}
+
+std::vector<uint8_t> Words(std::initializer_list<int32_t> words)
+{
+    std::vector<uint8_t> bytes;
+    for (int32_t w : words)
+        AppendInt32(bytes, w);
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chunks, IPlugControllerUnreadableBypassTest,
+    ::testing::Values(UnreadableBypassCase{"MagicWithoutBypassWord", Words({6, 0x70666674, 0x20000})},
+                      UnreadableBypassCase{"NegativeLength", Words({-5, 0x70666674, 0x20000, 1, 0x10100})},
+                      UnreadableBypassCase{"Empty", {}}),
+    [](const ::testing::TestParamInfo<UnreadableBypassCase>& testInfo) { return testInfo.param.name; });
+
 TEST_F(IPlugControllerTest, EditorChangesGoToTheHost)
 {
     auto handler = owned(new RecordingHandler);
@@ -482,11 +517,21 @@ INSTANTIATE_TEST_SUITE_P(Numbers, IPlugControllerNameTest,
                                            NameCase{120, "Contr. 120"}, NameCase{123, "AllNoteOff"},
                                            NameCase{127, "PolyModeOn"}));
 
-TEST(IPlugControllerMidiTest, MidiInputAddsControllerParametersPerChannel)
+// How many times the controller is initialized (with a terminate between) before it is looked at.
+class IPlugControllerMidiTest : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(IPlugControllerMidiTest, MidiInputAddsControllerParametersPerChannel)
 {
     TestHost host;
     auto controller = owned(new TestController(true));
     ASSERT_EQ(kResultOk, controller->initialize(&host));
+    for (int i = 1; i < GetParam(); ++i)
+    {
+        ASSERT_EQ(kResultOk, controller->terminate());
+        ASSERT_EQ(kResultOk, controller->initialize(&host));
+    }
     EXPECT_EQ(kNumParams + 1 + 16 * 130, controller->getParameterCount());
     EXPECT_EQ(1 + 1 + 16, controller->getUnitCount());
     ParameterInfo info{};
@@ -501,6 +546,25 @@ TEST(IPlugControllerMidiTest, MidiInputAddsControllerParametersPerChannel)
     ASSERT_EQ(kResultOk, controller->getUnitInfo(4, unit));
     EXPECT_EQ(u"Ch 3", Text(unit.name));
     EXPECT_EQ(1, unit.parentUnitId); // "MIDI Controllers"
+    controller->terminate();
+}
+
+INSTANTIATE_TEST_SUITE_P(Initializations, IPlugControllerMidiTest, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& testInfo) {
+                             return testInfo.param == 1 ? std::string("Once") : std::string("AfterTerminate");
+                         });
+
+TEST(IPlugControllerShapeTest, ShapedDefaultBelowTheMinimumReachesTheHostAsANumber)
+{
+    TestHost host;
+    auto controller = owned(new TestController);
+    controller->GetParam(2)->InitDouble("Shaped", 0.0, 1.0, 100.0, 0.1, "", "", 2.0);
+    ASSERT_EQ(kResultOk, controller->initialize(&host));
+    Parameter* parameter = controller->getParameterObject(2);
+    ASSERT_NE(nullptr, parameter);
+    EXPECT_FALSE(std::isnan(parameter->getNormalized()));
+    EXPECT_EQ(parameter->getInfo().defaultNormalizedValue, parameter->getNormalized());
+    EXPECT_EQ(0.0, parameter->getNormalized());
     controller->terminate();
 }
 

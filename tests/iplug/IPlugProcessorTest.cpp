@@ -1,3 +1,4 @@
+#include "AllocationLimit.h"
 #include "TestProduct.h"
 
 #include "vst3/ParameterChanges.h"
@@ -9,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+
+#include <sys/mman.h>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -76,6 +80,28 @@ struct HostBlock
     AudioBusBuffers inBus{};
     AudioBusBuffers outBus{};
     ProcessData data{};
+};
+
+// Address space that faults on any read or write; it costs no memory however large.
+class UnreadableMemory
+{
+public:
+    explicit UnreadableMemory(size_t bytes)
+        : size(bytes),
+          data(mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0))
+    {
+    }
+    ~UnreadableMemory()
+    {
+        if (data != MAP_FAILED)
+            munmap(data, size);
+    }
+    bool Mapped() const { return data != MAP_FAILED; }
+    template <typename T> T* As() const { return static_cast<T*>(data); }
+
+private:
+    size_t size;
+    void* data;
 };
 
 class IPlugProcessorTest : public ::testing::Test
@@ -225,6 +251,31 @@ TEST_F(IPlugProcessorTest, SetupProcessingTakesTheSetupAndClearsTheBypass)
     EXPECT_EQ(256, processor->GetBlockSize());
     EXPECT_EQ(resetsBefore + 1, processor->resets);
     EXPECT_EQ(kResultOk, processor->setActive(true));
+}
+
+TEST_F(IPlugProcessorTest, SetupThatCannotAllocateChangesNothing)
+{
+    tresult result = kResultOk;
+    {
+        ScopedAllocationLimit limit(64 << 20);
+        result = Setup(kSample32, std::numeric_limits<int32>::max(), 96000.0);
+    }
+    EXPECT_EQ(kOutOfMemory, result);
+    EXPECT_EQ(kMaxBlock, processor->GetBlockSize());
+    EXPECT_EQ(48000.0, processor->GetSampleRate());
+
+    // The old scratch still stands in for the missing channel and still slices a long block.
+    HostBlock block(1, 2, 2 * kMaxBlock);
+    ASSERT_EQ(kResultOk, processor->process(block.data));
+    EXPECT_EQ(2, processor->productBlocks);
+    for (int32 s = 0; s < 2 * kMaxBlock; ++s)
+    {
+        EXPECT_EQ(0.5 * (s + 1), block.Out(0, s));
+        EXPECT_EQ(0.0, block.Out(1, s));
+    }
+
+    EXPECT_EQ(kResultOk, Setup(kSample64, 2 * kMaxBlock));
+    EXPECT_EQ(2 * kMaxBlock, processor->GetBlockSize());
 }
 
 struct BusCase
@@ -532,6 +583,119 @@ TEST_F(IPlugProcessorTest, NullChannelBuffersCountAsUnconnected)
     EXPECT_EQ(0.5, block.Out(0, 0));
 }
 
+TEST_F(IPlugProcessorTest, NoInputBusMeansTheInputArrayIsNotRead)
+{
+    // A host announcing no input bus may leave any pointer in the array field.
+    UnreadableMemory page(4096);
+    ASSERT_TRUE(page.Mapped());
+    HostBlock block(2, 2, 8);
+    block.data.numInputs = 0;
+    block.data.inputs = page.As<AudioBusBuffers>();
+    ASSERT_EQ(kResultOk, processor->process(block.data));
+    EXPECT_FALSE(processor->IsInChannelConnected(0));
+    EXPECT_FALSE(processor->IsInChannelConnected(1));
+    EXPECT_EQ(0.0, block.Out(0, 0));
+    EXPECT_EQ(0.0, block.Out(1, 7));
+}
+
+struct OutputCountCase
+{
+    const char* name;
+    std::vector<int32> channelsPerBus; // as the host claims them
+    int32 connected;                   // output channels connected afterwards
+};
+
+class IPlugProcessorOutputCountTest : public IPlugProcessorTest,
+                                      public ::testing::WithParamInterface<OutputCountCase>
+{
+};
+
+TEST_P(IPlugProcessorOutputCountTest, HostileChannelCountsConnectOnlyWhatExists)
+{
+    HostBlock block(2, 2, 8);
+    std::vector<AudioBusBuffers> buses(GetParam().channelsPerBus.size());
+    for (size_t b = 0; b < buses.size(); ++b)
+    {
+        buses[b].numChannels = GetParam().channelsPerBus[b];
+        buses[b].channelBuffers64 = block.outPtrs64.data();
+    }
+    block.data.numOutputs = static_cast<int32>(buses.size());
+    block.data.outputs = buses.data();
+    ASSERT_EQ(kResultOk, processor->process(block.data));
+    for (int32 c = 0; c < 2; ++c)
+        EXPECT_EQ(c < GetParam().connected, processor->IsOutChannelConnected(c)) << "channel " << c;
+    for (int32 c = 0; c < GetParam().connected; ++c)
+        EXPECT_EQ(0.5 * (c + 1), block.Out(c, 0)) << "channel " << c;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, IPlugProcessorOutputCountTest,
+    ::testing::Values(OutputCountCase{"HugeMainBus", {std::numeric_limits<int32>::max()}, 2},
+                      OutputCountCase{"HugeSecondBus", {1, std::numeric_limits<int32>::max(), 1}, 1},
+                      OutputCountCase{"NegativeThenHuge", {-1, std::numeric_limits<int32>::max()}, 0},
+                      OutputCountCase{"LowestThenOne", {std::numeric_limits<int32>::min(), 1}, 0}),
+    [](const ::testing::TestParamInfo<OutputCountCase>& testInfo) { return testInfo.param.name; });
+
+// Touches no samples, so that a block longer than any real buffer can be sliced.
+class SliceRecordingProcessor : public TestProcessor
+{
+public:
+    void OnParamChange(int32_t, int32_t) override {}
+    void ProcessDoubleReplacing(double** inputs, double** /*outputs*/, int32 nFrames) override
+    {
+        ++slices;
+        frames += nFrames;
+        if (nFrames <= 0)
+            ++emptySlices;
+        lastOffset = inputs[0] - start;
+        // A slice loop that wraps around never ends: cut the block short so that the test fails instead.
+        if (block && slices > maxSlices)
+            block->numSamples = std::numeric_limits<int32>::min();
+    }
+    ProcessData* block = nullptr;
+    int64_t maxSlices = 0;
+    const double* start = nullptr;
+    int64_t slices = 0;
+    int64_t frames = 0;
+    int64_t emptySlices = 0;
+    int64_t lastOffset = -1;
+};
+
+TEST_F(IPlugProcessorTest, LargestBlockIsSlicedWithoutOverflow)
+{
+    constexpr int32 kSlice = 1 << 16;
+    constexpr int32 kFrames = std::numeric_limits<int32>::max();
+    UnreadableMemory samples(static_cast<size_t>(kFrames) * sizeof(double));
+    ASSERT_TRUE(samples.Mapped());
+    IPtr<SliceRecordingProcessor> slicer = owned(new SliceRecordingProcessor);
+    ASSERT_EQ(kResultOk, slicer->initialize(&host));
+    slicer->activateBus(kAudio, kOutput, 0, true);
+    ProcessSetup setup{kRealtime, kSample64, kSlice, 48000.0};
+    ASSERT_EQ(kResultOk, slicer->setupProcessing(setup));
+
+    double* channels[2] = {samples.As<double>(), samples.As<double>()};
+    AudioBusBuffers in{};
+    in.numChannels = 2;
+    in.channelBuffers64 = channels;
+    AudioBusBuffers out = in;
+    ProcessData data{};
+    data.symbolicSampleSize = kSample64;
+    data.numSamples = kFrames;
+    data.numInputs = 1;
+    data.numOutputs = 1;
+    data.inputs = &in;
+    data.outputs = &out;
+    slicer->start = channels[0];
+    slicer->block = &data;
+    slicer->maxSlices = int64_t{1} << 15;
+    ASSERT_EQ(kResultOk, slicer->process(data));
+    EXPECT_EQ(int64_t{1} << 15, slicer->slices);
+    EXPECT_EQ(kFrames, slicer->frames);
+    EXPECT_EQ(0, slicer->emptySlices);
+    EXPECT_EQ(static_cast<int64_t>(kFrames) - (kSlice - 1), slicer->lastOffset);
+    slicer->terminate();
+}
+
 TEST_F(IPlugProcessorTest, ProcessBeforeSetupRefusesAudio)
 {
     IPtr<TestProcessor> fresh = owned(new TestProcessor);
@@ -680,6 +844,36 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{"Empty", {}, true, {7.0, 7.0, 7.0}}),
     [](const ::testing::TestParamInfo<StateCase>& testInfo) { return testInfo.param.name; });
 
+struct UnreadableBypassCase
+{
+    const char* name;
+    std::vector<uint8_t> bytes;
+};
+
+class IPlugProcessorUnreadableBypassTest : public IPlugProcessorTest,
+                                           public ::testing::WithParamInterface<UnreadableBypassCase>
+{
+};
+
+// The table above starts bypassed; a state without a bypass word must not switch bypass on either.
+TEST_P(IPlugProcessorUnreadableBypassTest, BypassStaysOff)
+{
+    ASSERT_FALSE(processor->IsBypassed());
+    ASSERT_EQ(kResultOk, processor->setState(MakeStream(GetParam().bytes)));
+    EmptyBlock();
+    EXPECT_FALSE(processor->IsBypassed());
+    MemoryStream stream;
+    ASSERT_EQ(kResultOk, processor->getState(&stream));
+    EXPECT_EQ(0, StreamBytes(stream)[12]); // the bypass word written back
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chunks, IPlugProcessorUnreadableBypassTest,
+    ::testing::Values(UnreadableBypassCase{"MagicWithoutBypassWord", Bytes({6, 0x70666674, 0x20000})},
+                      UnreadableBypassCase{"NegativeLength", Bytes({-5, 0x70666674, 0x20000, 1, 0x10100})},
+                      UnreadableBypassCase{"Empty", {}}),
+    [](const ::testing::TestParamInfo<UnreadableBypassCase>& testInfo) { return testInfo.param.name; });
+
 TEST_F(IPlugProcessorTest, NullStreamsAreInvalidArguments)
 {
     EXPECT_EQ(kInvalidArgument, processor->getState(nullptr));
@@ -754,6 +948,66 @@ TEST_F(IPlugProcessorTest, FailedAllocationEndsTheTickAndKeepsTheMessage)
     TimerRunLoop::current().advance(40);
     EXPECT_EQ(0, fresh->idles);
     EXPECT_FALSE(fresh->midiToController.Empty());
+    fresh->terminate();
+}
+
+// A message without an attribute list, as a poor host might hand one out.
+class BareMessage : public FObject, public IMessage
+{
+public:
+    explicit BareMessage(int& freedCount) : freed(freedCount) {}
+    ~BareMessage() override { ++freed; }
+    FIDString PLUGIN_API getMessageID() override { return id.c_str(); }
+    void PLUGIN_API setMessageID(FIDString newId) override { id = newId ? newId : ""; }
+    IAttributeList* PLUGIN_API getAttributes() override { return nullptr; }
+    OBJ_METHODS(BareMessage, FObject)
+    DEFINE_INTERFACES
+    DEF_INTERFACE(IMessage)
+    END_DEFINE_INTERFACES(FObject)
+    REFCOUNT_METHODS(FObject)
+
+private:
+    int& freed;
+    std::string id;
+};
+
+class BareMessageHost : public TestHost
+{
+public:
+    tresult PLUGIN_API createInstance(TUID cid, TUID iid, void** obj) override
+    {
+        if (!FUnknownPrivate::iidEqual(iid, IMessage::iid))
+            return TestHost::createInstance(cid, iid, obj);
+        ++made;
+        *obj = static_cast<IMessage*>(new BareMessage(freed));
+        return kResultOk;
+    }
+    int made = 0;
+    int freed = 0;
+};
+
+TEST_F(IPlugProcessorTest, MessageWithoutAttributesEndsTheTickAndKeepsTheItem)
+{
+    BareMessageHost bareHost;
+    IPtr<TestProcessor> fresh = owned(new TestProcessor);
+    ASSERT_EQ(kResultOk, fresh->initialize(&bareHost));
+    IMidiMsg msg;
+    fresh->midiToController.Push(msg);
+    TimerRunLoop::current().advance(40);
+    EXPECT_FALSE(fresh->midiToController.Empty());
+    EXPECT_EQ(0, fresh->idles);
+    EXPECT_EQ(1, bareHost.made);
+    EXPECT_EQ(1, bareHost.freed);
+
+    fresh->midiToController.Pop(msg);
+    SysExData sysEx;
+    sysEx.size = 3;
+    fresh->sysExToControllerQueue.Push(sysEx);
+    TimerRunLoop::current().advance(40);
+    EXPECT_FALSE(fresh->sysExToControllerQueue.Empty());
+    EXPECT_EQ(0, fresh->idles);
+    EXPECT_EQ(2, bareHost.made);
+    EXPECT_EQ(2, bareHost.freed);
     fresh->terminate();
 }
 

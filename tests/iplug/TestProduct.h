@@ -79,6 +79,7 @@ public:
     void OnIdle() override { ++idles; }
 
     using IPlugProcessor<double>::midiToController;
+    using IPlugProcessor<double>::sysExToControllerQueue;
 
     std::vector<ParamChange> changes;
     std::vector<IMidiMsg> midi;

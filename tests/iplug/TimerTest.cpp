@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -147,19 +148,31 @@ TEST_F(TimerTest, FiresOnlyOnTheCreatingThread)
     RecordingCallback callback;
     std::thread::id firedOn;
     callback.onTick = [&](Timer*) { firedOn = std::this_thread::get_id(); };
-    Timer* timer = nullptr;
+    std::promise<void> workerTicked;
+    std::promise<void> mainAdvanced;
+    std::future<void> mayStop = mainAdvanced.get_future();
+    bool runningWhileMainAdvanced = false;
     std::thread worker(
         [&]
         {
-            timer = Timer::create(&callback, 40);
+            Timer* timer = Timer::create(&callback, 40);
             TimerRunLoop::current().advance(40);
+            workerTicked.set_value();
+            mayStop.wait(); // the timer keeps running while the main thread pumps its own loop
+            runningWhileMainAdvanced = timer->isRunning();
             timer->stop();
+            timer->release();
         });
-    worker.join();
+    workerTicked.get_future().wait();
     advance(400); // this thread's loop knows nothing of the worker's timer
-    ASSERT_EQ(callback.times.size(), 1u);
-    EXPECT_NE(firedOn, std::this_thread::get_id());
-    timer->release();
+    const size_t ticks = callback.times.size();
+    const std::thread::id lastFiredOn = firedOn;
+    mainAdvanced.set_value();
+    worker.join();
+
+    EXPECT_TRUE(runningWhileMainAdvanced);
+    EXPECT_EQ(ticks, 1u);
+    EXPECT_NE(lastFiredOn, std::this_thread::get_id());
 }
 
 TEST_F(TimerTest, ThreadEndLeavesItsTimersStopped)

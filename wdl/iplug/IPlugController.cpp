@@ -191,9 +191,8 @@ tresult PLUGIN_API IPlugController::initialize(FUnknown* context)
             flags |= ParameterInfo::kCanAutomate;
         if (param->IsReadOnly())
             flags |= ParameterInfo::kIsReadOnly;
-        auto* hostParam = new IPlugParameter(param, i, flags, unit);
-        hostParam->setNormalized(param->ToNormalizedParam(param->GetDefault()));
-        parameters.addParameter(hostParam);
+        // The parameter starts at its default, kept a number even where the curve gives none.
+        parameters.addParameter(new IPlugParameter(param, i, flags, unit));
     }
 
     if (!isInstrument)
@@ -216,6 +215,13 @@ tresult PLUGIN_API IPlugController::initialize(FUnknown* context)
         OnHostIdentified();
     }
     return kResultOk;
+}
+
+tresult PLUGIN_API IPlugController::terminate()
+{
+    // The base removes the units; their names go too, so a new initialize numbers them from 1 again.
+    unitNames.clear();
+    return EditControllerEx1::terminate();
 }
 
 tresult PLUGIN_API IPlugController::getParameterInfo(int32 paramIndex, ParameterInfo& info)

@@ -73,6 +73,7 @@ public:
 
     // IPluginBase
     tresult PLUGIN_API initialize(Steinberg::FUnknown* context) override;
+    tresult PLUGIN_API terminate() override;
 
     // IEditController
     tresult PLUGIN_API setComponentState(Steinberg::IBStream* stream) override;

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <thread>
 
 using namespace Steinberg;
@@ -262,22 +263,42 @@ uint32 PLUGIN_API IPlugProcessor<double>::getLatencySamples()
     return latency > 0 ? static_cast<uint32>(latency) : 0;
 }
 
-void IPlugProcessor<double>::ResizeScratch(int32 newBlockSize)
+bool IPlugProcessor<double>::ResizeScratch(int32 newBlockSize)
 {
+    // Every new buffer is made before any is swapped in, so a failed allocation leaves the old set whole.
     const size_t size = static_cast<size_t>(newBlockSize) + 2;
-    for (InChannel& channel : inChannels)
+    std::vector<std::vector<double>> inScratch;
+    std::vector<std::vector<double>> outScratch;
+    try
     {
-        channel.scratch.assign(size, 0.0);
+        inScratch.reserve(inChannels.size());
+        outScratch.reserve(outChannels.size());
+        for (size_t i = 0; i < inChannels.size(); ++i)
+            inScratch.emplace_back(size, 0.0);
+        for (size_t i = 0; i < outChannels.size(); ++i)
+            outScratch.emplace_back(size, 0.0);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+
+    for (size_t i = 0; i < inChannels.size(); ++i)
+    {
+        InChannel& channel = inChannels[i];
+        channel.scratch.swap(inScratch[i]);
         if (!channel.connected)
             *channel.src = AlignedScratch(channel.scratch);
     }
-    for (OutChannel& channel : outChannels)
+    for (size_t i = 0; i < outChannels.size(); ++i)
     {
-        channel.scratch.assign(size, 0.0);
+        OutChannel& channel = outChannels[i];
+        channel.scratch.swap(outScratch[i]);
         if (!channel.connected)
             *channel.dest = AlignedScratch(channel.scratch);
     }
     blockSize = newBlockSize;
+    return true;
 }
 
 tresult PLUGIN_API IPlugProcessor<double>::setupProcessing(ProcessSetup& setup)
@@ -286,13 +307,14 @@ tresult PLUGIN_API IPlugProcessor<double>::setupProcessing(ProcessSetup& setup)
         return kResultFalse;
     if (setup.maxSamplesPerBlock < 0)
         return kResultFalse;
+    // First, so that a setup the memory cannot hold changes nothing.
+    if (setup.maxSamplesPerBlock != blockSize && !ResizeScratch(setup.maxSamplesPerBlock))
+        return kOutOfMemory;
 
     // The host does not process while it sets up, so a waiting state can be taken here.
     ApplyPendingState();
     SetBypassed(false);
     sampleRate = setup.sampleRate;
-    if (setup.maxSamplesPerBlock != blockSize)
-        ResizeScratch(setup.maxSamplesPerBlock);
     if (latencyDelay && latencyDelay->length != latency)
         latencyDelay->Resize(latency);
     OnReset();
@@ -537,17 +559,16 @@ void IPlugProcessor<double>::WriteOutputEvents(IEventList* events)
 void IPlugProcessor<double>::ConnectInputs(ProcessData& data, int32 offset, int32 nFrames)
 {
     const bool is64 = data.symbolicSampleSize == kSample64;
-    int32 hostChannels = 0;
-    if (data.numInputs > 0 && data.inputs)
-        hostChannels = data.inputs[0].numChannels;
+    // Without an input bus the array pointer may point anywhere.
+    const AudioBusBuffers* bus = (data.numInputs > 0 && data.inputs) ? &data.inputs[0] : nullptr;
+    const int32 hostChannels = bus ? bus->numChannels : 0;
     for (int32 c = 0; c < NInChannels(); ++c)
     {
         InChannel& channel = inChannels[static_cast<size_t>(c)];
-        const AudioBusBuffers& bus = data.inputs ? data.inputs[0] : AudioBusBuffers{};
         Sample64* host64 =
-            (c < hostChannels && is64 && bus.channelBuffers64) ? bus.channelBuffers64[c] : nullptr;
+            (c < hostChannels && is64 && bus->channelBuffers64) ? bus->channelBuffers64[c] : nullptr;
         Sample32* host32 =
-            (c < hostChannels && !is64 && bus.channelBuffers32) ? bus.channelBuffers32[c] : nullptr;
+            (c < hostChannels && !is64 && bus->channelBuffers32) ? bus->channelBuffers32[c] : nullptr;
         double* scratch = AlignedScratch(channel.scratch);
         channel.connected = host64 || host32;
         if (host64)
@@ -595,7 +616,9 @@ void IPlugProcessor<double>::ConnectOutputs(ProcessData& data, int32 offset, int
         const AudioBusBuffers& bus = data.outputs[b];
         AudioBus* componentBus = getAudioOutput(b);
         const bool active = componentBus && componentBus->isActive();
-        const int32 last = std::min(first + bus.numChannels, NOutChannels());
+        // A hostile count is cut to the channels left, so the sums below cannot overflow.
+        const int32 busChannels = std::clamp(bus.numChannels, 0, NOutChannels() - first);
+        const int32 last = first + busChannels;
         for (int32 c = first; active && c < last; ++c)
         {
             OutChannel& channel = outChannels[static_cast<size_t>(c)];
@@ -610,7 +633,7 @@ void IPlugProcessor<double>::ConnectOutputs(ProcessData& data, int32 offset, int
                 channel.connected = true;
             }
         }
-        first += std::max(bus.numChannels, 0);
+        first += busChannels;
     }
 }
 
@@ -663,8 +686,10 @@ tresult PLUGIN_API IPlugProcessor<double>::process(ProcessData& data)
         if (blockSize <= 0)
             return kNotInitialized;
         // A host that sends more than it announced gets its block processed in slices.
-        for (int32 offset = 0; offset < data.numSamples; offset += blockSize)
-            ProcessSlice(data, offset, std::min(blockSize, data.numSamples - offset));
+        // In 64 bits: the step past the last slice may go beyond the int32 range.
+        for (int64 offset = 0; offset < data.numSamples; offset += blockSize)
+            ProcessSlice(data, static_cast<int32>(offset),
+                         static_cast<int32>(std::min<int64>(blockSize, data.numSamples - offset)));
     }
 
     if (hasMidiOut && data.outputEvents)
@@ -715,16 +740,22 @@ tresult PLUGIN_API IPlugProcessor<double>::notify(IMessage* message)
 
 void IPlugProcessor<double>::onTimer(Timer* /*timer*/)
 {
-    // The message is allocated before the item leaves its ring, so a failed allocation loses nothing.
+    // The message is made before the item leaves its ring, so a failed or unusable message loses nothing.
     while (!midiToController.Empty())
     {
         IMessage* message = allocateMessage();
         if (!message)
             return;
+        IAttributeList* attributes = message->getAttributes();
+        if (!attributes)
+        {
+            message->release();
+            return;
+        }
         IMidiMsg msg;
         midiToController.Pop(msg);
         message->setMessageID("MidiMsg");
-        message->getAttributes()->setBinary("data", &msg, sizeof msg);
+        attributes->setBinary("data", &msg, sizeof msg);
         if (getPeer())
             getPeer()->notify(message);
         message->release();
@@ -734,10 +765,15 @@ void IPlugProcessor<double>::onTimer(Timer* /*timer*/)
         IMessage* message = allocateMessage();
         if (!message)
             return;
+        IAttributeList* attributes = message->getAttributes();
+        if (!attributes)
+        {
+            message->release();
+            return;
+        }
         sysExToControllerQueue.Pop(sysExToController);
         message->setMessageID("SysEx");
-        message->getAttributes()->setBinary("data", sysExToController.data,
-                                            static_cast<uint32>(sysExToController.size));
+        attributes->setBinary("data", sysExToController.data, static_cast<uint32>(sysExToController.size));
         if (getPeer())
             getPeer()->notify(message);
         message->release();

@@ -159,7 +159,8 @@ private:
     void ConnectInputs(Steinberg::Vst::ProcessData& data, int32 offset, int32 nFrames);
     void ConnectOutputs(Steinberg::Vst::ProcessData& data, int32 offset, int32 nFrames);
     void ProcessSlice(Steinberg::Vst::ProcessData& data, int32 offset, int32 nFrames);
-    void ResizeScratch(int32 newBlockSize);
+    // False, with the old buffers and block size kept, when the memory is not there.
+    bool ResizeScratch(int32 newBlockSize);
     void AddMainBuses();
 
     // A restored state waits here until the audio thread takes it at the start of a block, so that
