@@ -1,5 +1,6 @@
 #include "CompressorParameters.h"
 #include "MainProcessor.h"
+#include "ParameterTreeOwner.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -16,10 +17,10 @@ constexpr int kBlock = 512;
 constexpr int kNumBlocks = 64; // about 0.7 s of programme, cycled
 
 /** The parameter tree, owned by a bare processor as the shell owns it in the plug-in. */
-class TreeOwner : public juce::AudioProcessor
+class TreeOwner : public testsupport::ParameterTreeOwner
 {
 public:
-    TreeOwner() : tree(*this, nullptr, "Parameters", corvane::createParameterLayout()) {}
+    TreeOwner() : ParameterTreeOwner(corvane::createParameterLayout()) {}
 
     /** What JUCE's VST3 wrapper does with a host's automation point, on the audio thread. */
     void automate(const char* parameterId, float normalised)
@@ -28,25 +29,6 @@ public:
         parameter->setValue(normalised);
         parameter->sendValueChangedMessageToListeners(normalised);
     }
-
-    const juce::String getName() const override { return {}; }
-    void prepareToPlay(double, int) override {}
-    void releaseResources() override {}
-    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
-
-    juce::AudioProcessorValueTreeState tree;
 };
 
 // Stereo programme whose level moves through and above the threshold.

@@ -2,13 +2,13 @@
 
 #include "CompressorParameters.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "ParameterTreeOwner.h"
 
 /** The compressor's parameter tree with a bare processor to own it, as the shell owns it in the plug-in. */
-class CompressorTree : public juce::AudioProcessor
+class CompressorTree : public testsupport::ParameterTreeOwner
 {
 public:
-    CompressorTree() : tree(*this, nullptr, "Parameters", corvane::createParameterLayout()) {}
+    CompressorTree() : ParameterTreeOwner(corvane::createParameterLayout()) {}
 
     juce::RangedAudioParameter& parameter(const char* id) const { return *tree.getParameter(id); }
 
@@ -18,23 +18,4 @@ public:
         auto& p = parameter(id);
         p.setValueNotifyingHost(p.convertTo0to1(realValue));
     }
-
-    const juce::String getName() const override { return {}; }
-    void prepareToPlay(double, int) override {}
-    void releaseResources() override {}
-    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
-
-    juce::AudioProcessorValueTreeState tree;
 };

@@ -1,4 +1,5 @@
 #include "EqParameters.h"
+#include "ParameterTreeOwner.h"
 
 #include <gtest/gtest.h>
 
@@ -7,44 +8,14 @@ namespace
 class EqParametersTest : public testing::Test
 {
 protected:
-    EqParametersTest()
-    {
-        auto layout = tolvan::createParameterLayout();
-        // The layout hands its parameters to a processor; a bare one is enough to own them.
-        processor = std::make_unique<Owner>(std::move(layout));
-    }
-
-    struct Owner : juce::AudioProcessor
-    {
-        explicit Owner(juce::AudioProcessorValueTreeState::ParameterLayout layout)
-            : tree(*this, nullptr, "Parameters", std::move(layout))
-        {
-        }
-        const juce::String getName() const override { return {}; }
-        void prepareToPlay(double, int) override {}
-        void releaseResources() override {}
-        void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0; }
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram(int) override {}
-        const juce::String getProgramName(int) override { return {}; }
-        void changeProgramName(int, const juce::String&) override {}
-        void getStateInformation(juce::MemoryBlock&) override {}
-        void setStateInformation(const void*, int) override {}
-        juce::AudioProcessorValueTreeState tree;
-    };
-
     juce::AudioParameterFloat& parameter(int index) const
     {
         return *dynamic_cast<juce::AudioParameterFloat*>(processor->getParameters()[index]);
     }
 
-    std::unique_ptr<Owner> processor;
+    // The layout hands its parameters to a processor; a bare one is enough to own them.
+    std::unique_ptr<testsupport::ParameterTreeOwner> processor =
+        std::make_unique<testsupport::ParameterTreeOwner>(tolvan::createParameterLayout());
 };
 
 TEST_F(EqParametersTest, ThirteenFloatsInHostOrderWithTheirDefaultsAndTexts)

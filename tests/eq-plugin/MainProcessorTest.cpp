@@ -3,6 +3,7 @@
 #include "AllocationCounter.h"
 #include "EqParameters.h"
 #include "MainProcessor.h"
+#include "ParameterTreeOwner.h"
 
 #include <gtest/gtest.h>
 
@@ -59,29 +60,6 @@ double largestDifference(const juce::AudioBuffer<double>& a, const juce::AudioBu
 class MainProcessorTest : public testing::Test
 {
 protected:
-    /** The smallest owner of the EQ's parameter tree. */
-    struct Owner : juce::AudioProcessor
-    {
-        Owner() : tree(*this, nullptr, "Parameters", tolvan::createParameterLayout()) {}
-        const juce::String getName() const override { return {}; }
-        void prepareToPlay(double, int) override {}
-        void releaseResources() override {}
-        void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0; }
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram(int) override {}
-        const juce::String getProgramName(int) override { return {}; }
-        void changeProgramName(int, const juce::String&) override {}
-        void getStateInformation(juce::MemoryBlock&) override {}
-        void setStateInformation(const void*, int) override {}
-        juce::AudioProcessorValueTreeState tree;
-    };
-
     /** Every parameter at its default, then the given real values. */
     void apply(const Settings& settings)
     {
@@ -120,7 +98,7 @@ protected:
         return output;
     }
 
-    Owner owner;
+    testsupport::ParameterTreeOwner owner{tolvan::createParameterLayout()};
 };
 
 TEST_F(MainProcessorTest, ANewEngineStartsWhereItsParametersAre)
