@@ -174,7 +174,8 @@ std::vector<ResponseCase> responseCases()
     };
 }
 
-class TolvanEqResponseTest : public testing::TestWithParam<std::tuple<ResponseCase, double>>
+/** One instance of the plug-in for a whole table of cases: loading it per case would dominate the run. */
+template <typename Param> class SharedTolvanEqTest : public testing::TestWithParam<Param>
 {
 protected:
     static void SetUpTestSuite()
@@ -188,7 +189,11 @@ protected:
     static std::unique_ptr<HostedPlugin> plugin;
 };
 
-std::unique_ptr<HostedPlugin> TolvanEqResponseTest::plugin;
+template <typename Param> std::unique_ptr<HostedPlugin> SharedTolvanEqTest<Param>::plugin;
+
+class TolvanEqResponseTest : public SharedTolvanEqTest<std::tuple<ResponseCase, double>>
+{
+};
 
 TEST_P(TolvanEqResponseTest, FollowsTheAnalogueTargetOfItsBands)
 {
@@ -256,21 +261,9 @@ struct LowShelfCase
     double halfWayHz; // at 44100 Hz
 };
 
-class TolvanEqLowShelfFactsTest : public testing::TestWithParam<std::tuple<LowShelfCase, double>>
+class TolvanEqLowShelfFactsTest : public SharedTolvanEqTest<std::tuple<LowShelfCase, double>>
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        juce::String error;
-        plugin = loadTolvanEq(error);
-        ASSERT_NE(plugin, nullptr) << error;
-    }
-    static void TearDownTestSuite() { plugin.reset(); }
-
-    static std::unique_ptr<HostedPlugin> plugin;
 };
-
-std::unique_ptr<HostedPlugin> TolvanEqLowShelfFactsTest::plugin;
 
 TEST_P(TolvanEqLowShelfFactsTest, LevelHalfWayAndCutMirroringBoost)
 {
