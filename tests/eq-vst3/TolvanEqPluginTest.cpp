@@ -216,8 +216,9 @@ TEST_F(TolvanEqPluginTest, MonoAndStereoInBothPrecisionsFilterEveryChannelAlike)
         monoInput.copyFrom(0, 0, input, channel, 0, length);
         ASSERT_TRUE(plugin->prepare(44100.0, 512, 1, true));
         const auto mono = processInBlocks(*plugin, monoInput);
+        // Mono runs the filters one by one, stereo their vector chain: equal to within rounding.
         for (int i = 0; i < length; ++i)
-            ASSERT_EQ(mono.getSample(0, i), stereo.getSample(channel, i))
+            ASSERT_NEAR(mono.getSample(0, i), stereo.getSample(channel, i), 1e-9)
                 << "channel " << channel << ", sample " << i;
     }
 
