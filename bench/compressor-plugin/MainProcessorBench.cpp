@@ -59,6 +59,15 @@ void setUp(TreeOwner& owner, bool autoRelease)
     owner.automate(id::autoRelease, autoRelease ? 1.0f : 0.0f);
 }
 
+// Seconds per stereo sample, printed with an SI prefix (n = ns), and the code path that ran.
+void reportPerStereoSample(benchmark::State& state)
+{
+    state.SetLabel(corvane::CComp::instructionSetName());
+    state.counters["per_stereo_sample"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kBlock,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 template <typename Automate> void runBlocks(benchmark::State& state, Automate automate)
 {
     TreeOwner owner;
@@ -78,11 +87,8 @@ template <typename Automate> void runBlocks(benchmark::State& state, Automate au
         benchmark::ClobberMemory();
         ++index;
     }
-    state.SetLabel(corvane::CComp::instructionSetName());
-    // Seconds per stereo sample, printed with an SI prefix (n = ns). Includes copying the block in.
-    state.counters["per_stereo_sample"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kBlock,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Includes copying the block in.
+    reportPerStereoSample(state);
 }
 
 void BM_MainProcessorSteady(benchmark::State& state)
@@ -144,10 +150,7 @@ void BM_FloatPathSteady(benchmark::State& state)
         benchmark::ClobberMemory();
         ++index;
     }
-    state.SetLabel(corvane::CComp::instructionSetName());
-    state.counters["per_stereo_sample"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kBlock,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportPerStereoSample(state);
 }
 
 // The host bypass: two copies of the block and nothing else.
@@ -166,9 +169,7 @@ void BM_MainProcessorBypassed(benchmark::State& state)
         benchmark::DoNotOptimize(block.getWritePointer(0));
         benchmark::ClobberMemory();
     }
-    state.counters["per_stereo_sample"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kBlock,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportPerStereoSample(state);
 }
 } // namespace
 
