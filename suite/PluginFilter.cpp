@@ -90,11 +90,15 @@ void PluginFilter::releaseResources()
 
 void PluginFilter::processBlock(juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
 {
+    juce::ScopedNoDenormals noDenormals;
     processWithEngine(buffer);
 }
 
 void PluginFilter::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    // The copies run under flush-to-zero too: narrowing a decaying double tail must hand the host
+    // zeros, never float subnormals, which slow down whatever processes them next.
+    juce::ScopedNoDenormals noDenormals;
     const auto numChannels = buffer.getNumChannels();
     const auto numSamples = buffer.getNumSamples();
     const auto sliceLength = preparedBlockSize > 0 ? preparedBlockSize : numSamples;
@@ -157,10 +161,9 @@ void PluginFilter::processWithEngine(juce::AudioBuffer<double>& buffer)
     }
 }
 
+// Runs under the caller's flush-to-zero scope.
 void PluginFilter::processSlice(juce::AudioBuffer<double>& slice)
 {
-    juce::ScopedNoDenormals noDenormals;
-
     for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
         if (channel < slice.getNumChannels())
             slice.clear(channel, 0, slice.getNumSamples());

@@ -1,12 +1,18 @@
 #include "CompressorParameters.h"
 #include "MainProcessor.h"
 #include "ParameterTreeOwner.h"
+#include "PluginFilter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+
+juce::String ardixPluginSuite::getProductName()
+{
+    return "Quorindal Corvane Compressor";
+}
 
 namespace
 {
@@ -53,6 +59,15 @@ void setUp(TreeOwner& owner, bool autoRelease)
     owner.automate(id::autoRelease, autoRelease ? 1.0f : 0.0f);
 }
 
+// Seconds per stereo sample, printed with an SI prefix (n = ns), and the code path that ran.
+void reportPerStereoSample(benchmark::State& state)
+{
+    state.SetLabel(corvane::CComp::instructionSetName());
+    state.counters["per_stereo_sample"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kBlock,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 template <typename Automate> void runBlocks(benchmark::State& state, Automate automate)
 {
     TreeOwner owner;
@@ -72,10 +87,8 @@ template <typename Automate> void runBlocks(benchmark::State& state, Automate au
         benchmark::ClobberMemory();
         ++index;
     }
-    // Seconds per stereo sample, printed with an SI prefix (n = ns). Includes copying the block in.
-    state.counters["per_stereo_sample"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kBlock,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Includes copying the block in.
+    reportPerStereoSample(state);
 }
 
 void BM_MainProcessorSteady(benchmark::State& state)
@@ -101,6 +114,45 @@ void BM_MainProcessorAutomation(benchmark::State& state)
               });
 }
 
+// The plug-in as a 32-bit float host drives it: the shell's copies into and out of its double buffer
+// around the same engine and setting as BM_MainProcessorSteady.
+void BM_FloatPathSteady(benchmark::State& state)
+{
+    ardixPluginSuite::PluginFilter filter{corvane::createParameterLayout(),
+                                          [](ardixPluginSuite::PluginFilter& f)
+                                          {
+                                              return std::make_unique<corvane::MainProcessor>(
+                                                  f.getValueTreeState(), f.getSampleRate(), f.getBlockSize(),
+                                                  2);
+                                          },
+                                          nullptr};
+    const auto set = [&filter](const char* parameterId, float normalised)
+    { filter.getValueTreeState().getParameter(parameterId)->setValueNotifyingHost(normalised); };
+    set(id::threshold, 0.5f);
+    set(id::ratio, 0.5f);
+    set(id::makeUpGain, 6.0f / 40.0f);
+    set(id::autoRelease, state.range(0) != 0 ? 1.0f : 0.0f);
+    filter.setRateAndBufferSizeDetails(kRate, kBlock);
+    filter.prepareToPlay(kRate, kBlock);
+
+    const auto programme = makeProgramme();
+    juce::AudioBuffer<float> block(2, kBlock);
+    juce::MidiBuffer midi;
+    int index = 0;
+    for (auto _ : state)
+    {
+        const int offset = (index % kNumBlocks) * kBlock;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < kBlock; ++i)
+                block.setSample(c, i, static_cast<float>(programme.getSample(c, offset + i)));
+        filter.processBlock(block, midi);
+        benchmark::DoNotOptimize(block.getWritePointer(0));
+        benchmark::ClobberMemory();
+        ++index;
+    }
+    reportPerStereoSample(state);
+}
+
 // The host bypass: two copies of the block and nothing else.
 void BM_MainProcessorBypassed(benchmark::State& state)
 {
@@ -117,15 +169,14 @@ void BM_MainProcessorBypassed(benchmark::State& state)
         benchmark::DoNotOptimize(block.getWritePointer(0));
         benchmark::ClobberMemory();
     }
-    state.counters["per_stereo_sample"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kBlock,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportPerStereoSample(state);
 }
 } // namespace
 
 BENCHMARK(BM_MainProcessorSteady)->ArgName("autoRelease")->Arg(1)->Arg(0);
 BENCHMARK(BM_MainProcessorAutomation)->ArgName("autoRelease")->Arg(1)->Arg(0);
 BENCHMARK(BM_MainProcessorBypassed);
+BENCHMARK(BM_FloatPathSteady)->ArgName("autoRelease")->Arg(1)->Arg(0);
 
 int main(int argc, char** argv)
 {

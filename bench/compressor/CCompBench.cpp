@@ -64,6 +64,7 @@ void runBlocks(benchmark::State& state, corvane::CComp& engine, Automate automat
         benchmark::ClobberMemory();
         ++block;
     }
+    state.SetLabel(corvane::CComp::instructionSetName());
     // Seconds per stereo sample, printed with an SI prefix (n = ns). Includes copying the block in.
     state.counters["per_stereo_sample"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kBlock,

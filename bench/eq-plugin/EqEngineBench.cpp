@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <utility>
 
 juce::String ardixPluginSuite::getProductName()
 {
@@ -58,6 +59,7 @@ struct Engine
 
 void reportPerStereoSample(benchmark::State& state)
 {
+    state.SetLabel(tolvan::StereoBandChain::instructionSetName());
     state.counters["per_stereo_sample"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * blockSize,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -108,7 +110,51 @@ void automationDeliveryOnly(benchmark::State& state)
     reportPerStereoSample(state);
 }
 
+// The plug-in as a 32-bit float host drives it: the shell's copies into and out of its double buffer
+// around the same engine, under the shell's flush-to-zero scope.
+void floatPathSteady(benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    ardixPluginSuite::PluginFilter filter{tolvan::createParameterLayout(),
+                                          [](ardixPluginSuite::PluginFilter& f)
+                                          {
+                                              return std::make_unique<tolvan::MainProcessor>(
+                                                  f.getValueTreeState(), f.getSampleRate(), f.getBlockSize(),
+                                                  2);
+                                          },
+                                          nullptr};
+    filter.setRateAndBufferSizeDetails(sampleRate, blockSize);
+    for (const auto& [id, value] : {std::pair{"hiPassFreq", 0.4f},
+                                    {"lowShelfGain", 0.7f},
+                                    {"lowMidGain", 0.3f},
+                                    {"hiMidGain", 0.65f},
+                                    {"hiShelfGain", 0.6f},
+                                    {"lowPassFreq", 0.8f},
+                                    {"gain", 0.55f}})
+        filter.getValueTreeState().getParameter(id)->setValueNotifyingHost(value);
+    filter.prepareToPlay(sampleRate, blockSize);
+    juce::AudioBuffer<float> signal(2, blockSize), block(2, blockSize);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < blockSize; ++i)
+            signal.setSample(c, i,
+                             static_cast<float>(0.5 * std::sin(0.031 * i + c) + 0.25 * std::sin(0.77 * i)));
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 500; ++i)
+    {
+        block.makeCopyOf(signal, true);
+        filter.processBlock(block, midi);
+    }
+    for (auto _ : state)
+    {
+        block.makeCopyOf(signal, true);
+        filter.processBlock(block, midi);
+        benchmark::DoNotOptimize(block.getReadPointer(0));
+    }
+    reportPerStereoSample(state);
+}
+
 BENCHMARK(steady);
+BENCHMARK(floatPathSteady);
 BENCHMARK(automated);
 BENCHMARK(automationDeliveryOnly);
 } // namespace

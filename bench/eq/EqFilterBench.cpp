@@ -102,6 +102,7 @@ void stereoChain(benchmark::State& state)
         benchmark::DoNotOptimize(left.data());
         benchmark::DoNotOptimize(right.data());
     }
+    state.SetLabel(tolvan::StereoBandChain::instructionSetName());
     state.counters["per_stereo_sample"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kBlockSize,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

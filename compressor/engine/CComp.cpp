@@ -1,5 +1,7 @@
 #include "CComp.h"
 
+#include "VectorMath.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -109,11 +111,6 @@ double slewed(double current, double target, double step, double snap)
     return current;
 }
 
-double decibelsToGain(double decibels)
-{
-    return std::pow(10.0, decibels / 20.0);
-}
-
 // The smoothing states decay towards 0 and would end up stuck on a subnormal value; a non-finite
 // input sample can leave them infinite or NaN. Either way they restart from 0 (no reduction).
 double usableState(double state)
@@ -140,7 +137,46 @@ void meterPair(double left, double right, double& peakSinceTick)
         peakSinceTick = peak;
 }
 
+bool processorHasAvx2Fma()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+#else
+    return false;
+#endif
+}
+
+const bool hasAvx2Fma = processorHasAvx2Fma();
+std::atomic<const vectormath::Functions*> selectedMath{hasAvx2Fma ? &vectormath::avx2Fma : &vectormath::sse2};
+
+const vectormath::Functions& math()
+{
+    return *selectedMath.load(kRelaxed);
+}
+
+// The one conversion every gain of the audio path goes through, so that a gain never depends on
+// whether it was reached while slewing or settled.
+double gainOfDecibels(double decibels)
+{
+    math().decibelsToGains(&decibels, 1);
+    return decibels;
+}
+
 } // namespace
+
+const char* CComp::instructionSetName()
+{
+    return selectedMath.load(kRelaxed) == &vectormath::avx2Fma ? "AVX2+FMA" : "SSE2";
+}
+
+bool CComp::useInstructionSet(bool avx2Fma)
+{
+    if (avx2Fma && !hasAvx2Fma)
+        return false;
+    selectedMath.store(avx2Fma ? &vectormath::avx2Fma : &vectormath::sse2, kRelaxed);
+    return true;
+}
 
 CComp::CComp(Deliverable deliverable)
     : m_meterTickSamples(deliverable == Deliverable::aax ? kAaxMeterTickSamples : kVst3MeterTickSamples),
@@ -212,12 +248,13 @@ void CComp::processRun(double* left, double* right, const double* key, int numSa
     const double blendTarget = m_blendTarget.load(kRelaxed);
     const bool outputMetering = m_outputMetering.load(kRelaxed);
 
+    const vectormath::Functions& vector = math();
     double inputGainDb = m_slews.inputGainDb;
     double makeUpGainDb = m_slews.makeUpGainDb;
     double blend = m_slews.blend;
     // The gains only need a new power of ten while their decibel value moves.
-    double inputGain = decibelsToGain(inputGainDb);
-    double makeUpGain = decibelsToGain(makeUpGainDb);
+    double inputGain = gainOfDecibels(inputGainDb);
+    double makeUpGain = gainOfDecibels(makeUpGainDb);
 
     double fastState = m_fastReleaseState;
     double slowState = m_slowReleaseState;
@@ -229,6 +266,8 @@ void CComp::processRun(double* left, double* right, const double* key, int numSa
     double wetLeft[kStretch];
     double wetRight[kStretch];
     double work[kStretch];
+    double gains[kStretch];
+    double blends[kStretch];
 
     for (int start = 0; start < numSamples; start += kStretch)
     {
@@ -249,14 +288,16 @@ void CComp::processRun(double* left, double* right, const double* key, int numSa
         {
             for (int n = 0; n < count; ++n)
             {
-                if (inputGainDb != inputGainTarget)
-                {
-                    inputGainDb = slewed(inputGainDb, inputGainTarget, dbStep, kGainSnapDb);
-                    inputGain = decibelsToGain(inputGainDb);
-                }
-                wetLeft[n] = dryLeft[n] * inputGain;
-                wetRight[n] = dryRight[n] * inputGain;
+                inputGainDb = slewed(inputGainDb, inputGainTarget, dbStep, kGainSnapDb);
+                gains[n] = inputGainDb;
             }
+            vector.decibelsToGains(gains, count);
+            for (int n = 0; n < count; ++n)
+            {
+                wetLeft[n] = dryLeft[n] * gains[n];
+                wetRight[n] = dryRight[n] * gains[n];
+            }
+            inputGain = gains[count - 1];
         }
         if (key != nullptr)
             std::copy(key + start, key + start + count, work);
@@ -267,11 +308,10 @@ void CComp::processRun(double* left, double* right, const double* key, int numSa
             for (int n = 0; n < count; ++n)
                 meterPair(wetLeft[n], wetRight[n], peakSinceTick);
 
-        // Static curve.
-        for (int n = 0; n < count; ++n)
-            work[n] = controlValue(work[n], c.thresholdScale, c.ratioLevelScale);
+        // Static curve, a whole stretch of logarithms at once.
+        vector.controlValues(work, count, c.thresholdScale, c.ratioLevelScale, kNoReductionLevel);
 
-        // Release and attack smoothing, then the gain element's exponent.
+        // Release and attack smoothing, then the gain element's exponent: the only serial part.
         for (int n = 0; n < count; ++n)
         {
             const double control = work[n];
@@ -300,15 +340,10 @@ void CComp::processRun(double* left, double* right, const double* key, int numSa
             work[n] = gainExponent(attackState, c.slope);
         }
 
-        // Gain element.
+        // Gain element, a whole stretch of powers of two at once.
+        vector.gains(work, count);
         for (int n = 0; n < count; ++n)
-        {
-            const double exponent = work[n];
-            const double gain = exponent < 0.0 ? std::exp2(exponent) : 1.0;
-            if (gain < gainMin)
-                gainMin = gain;
-            work[n] = gain;
-        }
+            gainMin = work[n] < gainMin ? work[n] : gainMin;
 
         // Make-up gain, blend and mix.
         if (makeUpGainDb == makeUpGainTarget && blend == blendTarget)
@@ -334,24 +369,38 @@ void CComp::processRun(double* left, double* right, const double* key, int numSa
         }
         else
         {
+            const bool makeUpMoves = makeUpGainDb != makeUpGainTarget;
             for (int n = 0; n < count; ++n)
             {
-                if (makeUpGainDb != makeUpGainTarget)
+                if (makeUpMoves)
                 {
                     makeUpGainDb = slewed(makeUpGainDb, makeUpGainTarget, dbStep, kGainSnapDb);
-                    makeUpGain = decibelsToGain(makeUpGainDb);
+                    gains[n] = makeUpGainDb;
                 }
-                if (blend != blendTarget)
-                    blend = slewed(blend, blendTarget, blendStep, kBlendSnap);
+                blend = slewed(blend, blendTarget, blendStep, kBlendSnap);
+                blends[n] = blend;
+            }
+            if (makeUpMoves)
+            {
+                vector.decibelsToGains(gains, count);
+                makeUpGain = gains[count - 1];
+            }
+            else
+            {
+                std::fill(gains, gains + count, makeUpGain);
+            }
 
-                if (blend == 0.0)
+            for (int n = 0; n < count; ++n)
+            {
+                const double b = blends[n];
+                if (b == 0.0)
                 {
                     // The untouched input: the channels already hold it.
                 }
-                else if (blend <= 1.0)
+                else if (b <= 1.0)
                 {
-                    dryLeft[n] = work[n] * makeUpGain * wetLeft[n] * blend + (1.0 - blend) * dryLeft[n];
-                    dryRight[n] = work[n] * makeUpGain * wetRight[n] * blend + (1.0 - blend) * dryRight[n];
+                    dryLeft[n] = work[n] * gains[n] * wetLeft[n] * b + (1.0 - b) * dryLeft[n];
+                    dryRight[n] = work[n] * gains[n] * wetRight[n] * b + (1.0 - b) * dryRight[n];
                 }
                 else
                 {

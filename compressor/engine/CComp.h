@@ -117,6 +117,13 @@ public:
     // and blend jump to their targets instead of sliding in from 0 dB and 50 %.
     void settle();
 
+    // The vector code that process runs for its logarithms and powers: picked once from what the
+    // processor has ("SSE2" or "AVX2+FMA").
+    static const char* instructionSetName();
+    // For tests and benchmarks: AVX2 with FMA, or the SSE2 baseline, from now on. False (and no
+    // change) when the processor lacks AVX2 or FMA.
+    static bool useInstructionSet(bool avx2Fma);
+
     // Any thread. Level: 1 = 0 dB, 0 = -60 dB. Gain reduction: 1 = none, 0 = -20 dB.
     double getLevelMeter() const;
     double getGainReductionMeter() const;

@@ -4,10 +4,12 @@
 
 namespace tolvan
 {
-// Runs the EQ's six bands over a stereo pair in one pass per sample: the two channels sit in the
-// two lanes of one vector register, and each band's section arithmetic is the very one its own
-// process does, in the same order, so the output is bit for bit that of running the twelve filters
-// one after another. Doing all bands per sample lets the processor overlap their recursions.
+// Runs the EQ's six bands over a stereo pair in one pass: the two channels and successive sections
+// of the chain sit in the lanes of vector registers and work on successive samples at once, so their
+// recursions overlap instead of waiting for each other. The arithmetic is that of the bands' own
+// process, regrouped for the shorter dependency chains (and fused multiply-adds where the processor
+// has them), so the output agrees with running the twelve filters one after another to within
+// rounding. Update steps, ramps and glides happen at exactly the same samples.
 class StereoBandChain
 {
 public:
@@ -17,9 +19,22 @@ public:
         CFilter::kLayoutBiquadFirstOrder, CFilter::kLayoutBiquad,          CFilter::kLayoutBiquad,
         CFilter::kLayoutBiquad,           CFilter::kLayoutTwoBiquadsMixed, CFilter::kLayoutBiquadFirstOrder};
 
-    // Audio thread. bands[k][c] is band k of the chain on channel c. Answers false, having filtered
-    // nothing, when the pair cannot run together (a band bypassed, another layout, no vector unit);
-    // the caller then runs the filters one by one.
+    // Audio thread. bands[k][c] is band k of the chain on channel c. A band bypassed on both channels
+    // is skipped and left untouched, as its own process would leave it. Answers false, having
+    // filtered nothing, when the pair cannot run together (a band bypassed on one channel only,
+    // another layout); the caller then runs the filters one by one.
     static bool process(CFilter* const (&bands)[kNumBands][2], double* left, double* right, int numSamples);
+
+    // The vector code that process runs: picked once from what the processor has.
+    enum class InstructionSet
+    {
+        sse2,    // every x86-64 processor
+        avx2Fma, // AVX2 with fused multiply-add
+    };
+    static InstructionSet instructionSet();
+    static const char* instructionSetName();
+    // For tests and benchmarks: runs the given code from now on. False (and no change) when the
+    // processor lacks it.
+    static bool useInstructionSet(InstructionSet set);
 };
 } // namespace tolvan

@@ -1,4 +1,5 @@
 // The built VST3 compressor loaded from its bundle and driven the way a host drives it.
+#include "FloatTail.h"
 #include "HostedPlugin.h"
 
 #include <gtest/gtest.h>
@@ -300,6 +301,18 @@ TEST_F(CorvaneCompressorVst3Test, BypassPassesTheAudioBitForBit)
 }
 
 // A burst of NaN or infinity is forgotten within a block; silence after it is exact silence.
+TEST_F(CorvaneCompressorVst3Test, FloatHostsGetNoSubnormalTailAndKeepTheirFloatingPointModes)
+{
+    for (const double rate : {44100.0, 48000.0})
+    {
+        SCOPED_TRACE(rate);
+        const auto tail = testsupport::runFloatImpulseTail(*plugin, rate, 3.0);
+        EXPECT_GT(tail.nonZero, 0) << "the impulse comes through";
+        EXPECT_EQ(tail.subnormals, 0) << "the first at sample " << tail.firstSubnormal;
+        EXPECT_EQ(tail.modesChanged, 0);
+    }
+}
+
 TEST_F(CorvaneCompressorVst3Test, RecoversFromNonFiniteInputAndFallsSilent)
 {
     for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})

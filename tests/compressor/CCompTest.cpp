@@ -875,45 +875,63 @@ private:
     int m_counter = 0;
 };
 
+// The engine runs its logarithms and powers over whole stretches in vector code (with fused
+// multiply-adds where the processor has them), so it may differ from the plain arithmetic in the last
+// bits: never by more than 1e-9 of the signal's peak (-180 dB), at any rate and on either code path.
 TEST(CComp, MatchesThePlainPerSampleArithmeticUnderAutomation)
 {
-    for (bool autoRelease : {false, true})
+    const bool chosenAvx2 = std::string(CComp::instructionSetName()) != "SSE2";
+    for (const bool avx2 : {false, true})
     {
-        Settings s;
-        s.autoRelease = autoRelease;
-        s.outputMetering = autoRelease;
-        auto engine = makeEngine(s, kRate, false);
-        PlainCompressor plain(kRate);
-
-        Stereo x = programme(1 << 17);
-        Stereo y = x;
-        for (int block = 0; block * kBlock < x.size(); ++block)
-        {
-            // A new setting every few blocks: gains, blend and curve move while audio runs.
-            if (block % 5 == 0)
+        if (!CComp::useInstructionSet(avx2))
+            continue;
+        for (const double rate : {44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0})
+            for (bool autoRelease : {false, true})
             {
-                const int step = block / 5;
-                s.inputGain = (step % 7) * 3.0 - 9.0;
-                s.threshold = -10.0 - (step % 9) * 5.0;
-                s.ratio = 1.5 + (step % 4) * 3.1;
-                s.attack = (step % 6) / 5.0;
-                s.release = 0.1 + (step % 3) * 1.3;
-                s.makeUpGain = (step % 5) * 4.5;
-                s.blend = (step % 4) / 3.0;
-                apply(*engine, s);
+                SCOPED_TRACE(testing::Message() << CComp::instructionSetName() << " at " << rate
+                                                << " Hz, auto release " << autoRelease);
+                Settings s;
+                s.autoRelease = autoRelease;
+                s.outputMetering = autoRelease;
+                auto engine = makeEngine(s, rate, false);
+                PlainCompressor plain(rate);
+
+                Stereo x = programme(1 << 16);
+                Stereo y = x;
+                for (int block = 0; block * kBlock < x.size(); ++block)
+                {
+                    // A new setting every few blocks: gains, blend and curve move while audio runs.
+                    if (block % 5 == 0)
+                    {
+                        const int step = block / 5;
+                        s.inputGain = (step % 7) * 3.0 - 9.0;
+                        s.threshold = -10.0 - (step % 9) * 5.0;
+                        s.ratio = 1.5 + (step % 4) * 3.1;
+                        s.attack = (step % 6) / 5.0;
+                        s.release = 0.1 + (step % 3) * 1.3;
+                        s.makeUpGain = (step % 5) * 4.5;
+                        s.blend = (step % 4) / 3.0;
+                        apply(*engine, s);
+                    }
+                    double* channels[2] = {x.left.data() + block * kBlock, x.right.data() + block * kBlock};
+                    engine->process(channels, nullptr, kBlock);
+                    plain.processBlock(*engine, s, y.left.data() + block * kBlock,
+                                       y.right.data() + block * kBlock, kBlock);
+                    ASSERT_NEAR(engine->getLevelMeter(), plain.level, 1e-9) << block;
+                    ASSERT_NEAR(engine->getGainReductionMeter(), plain.gainReduction, 1e-9) << block;
+                }
+                double peak = 0.0, largest = 0.0;
+                for (int n = 0; n < x.size(); ++n)
+                {
+                    peak = std::max({peak, std::abs(y.left[n]), std::abs(y.right[n])});
+                    largest = std::max(
+                        {largest, std::abs(x.left[n] - y.left[n]), std::abs(x.right[n] - y.right[n])});
+                }
+                EXPECT_GT(peak, 0.1);
+                EXPECT_LE(largest, 1e-9 * peak);
             }
-            double* channels[2] = {x.left.data() + block * kBlock, x.right.data() + block * kBlock};
-            engine->process(channels, nullptr, kBlock);
-            plain.processBlock(*engine, s, y.left.data() + block * kBlock, y.right.data() + block * kBlock,
-                               kBlock);
-            ASSERT_NEAR(engine->getLevelMeter(), plain.level, 1e-12) << block;
-            ASSERT_NEAR(engine->getGainReductionMeter(), plain.gainReduction, 1e-12) << block;
-        }
-        int differing = 0;
-        for (int n = 0; n < x.size(); ++n)
-            differing += !sameBits(x.left[n], y.left[n]) || !sameBits(x.right[n], y.right[n]);
-        EXPECT_EQ(differing, 0) << "auto release " << autoRelease;
     }
+    CComp::useInstructionSet(chosenAvx2);
 }
 
 TEST(CComp, SettersFromAnotherThreadWhileProcessing)

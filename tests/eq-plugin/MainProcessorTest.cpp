@@ -146,7 +146,9 @@ TEST_F(MainProcessorTest, AMonoBufferRunsOnlyTheFirstFilterOfEachBand)
     run(*engine, mono);
     const auto output = run(*engine, nextStereo);
 
-    // Channel 0 goes on from the mono run; channel 1's filters never ran and start from rest.
+    // Channel 0 goes on from the mono run; channel 1's filters never ran and start from rest. A stereo
+    // block runs the bands' vector chain, a mono one the filters one by one: they agree to within
+    // rounding (the chain regroups sums and may fuse multiply-adds), far below -180 dB.
     auto monoOnly = makeEngine();
     run(*monoOnly, mono);
     const auto continued = run(*monoOnly, next);
@@ -154,8 +156,8 @@ TEST_F(MainProcessorTest, AMonoBufferRunsOnlyTheFirstFilterOfEachBand)
     const auto fromRest = run(*fresh, next);
     for (int i = 0; i < 1000; ++i)
     {
-        ASSERT_EQ(output.getSample(0, i), continued.getSample(0, i)) << i;
-        ASSERT_EQ(output.getSample(1, i), fromRest.getSample(0, i)) << i;
+        ASSERT_NEAR(output.getSample(0, i), continued.getSample(0, i), 1e-9) << i;
+        ASSERT_NEAR(output.getSample(1, i), fromRest.getSample(0, i), 1e-9) << i;
     }
 }
 

@@ -1,5 +1,6 @@
 // The built Tolvan EQ loaded from its .vst3 bundle and driven the way a host drives it: identity,
 // parameters, state chunk, bypass, layouts, precisions, silence, bad input and the output gain.
+#include "FloatTail.h"
 #include "TolvanEqHost.h"
 
 #include <gtest/gtest.h>
@@ -215,8 +216,9 @@ TEST_F(TolvanEqPluginTest, MonoAndStereoInBothPrecisionsFilterEveryChannelAlike)
         monoInput.copyFrom(0, 0, input, channel, 0, length);
         ASSERT_TRUE(plugin->prepare(44100.0, 512, 1, true));
         const auto mono = processInBlocks(*plugin, monoInput);
+        // Mono runs the filters one by one, stereo their vector chain: equal to within rounding.
         for (int i = 0; i < length; ++i)
-            ASSERT_EQ(mono.getSample(0, i), stereo.getSample(channel, i))
+            ASSERT_NEAR(mono.getSample(0, i), stereo.getSample(channel, i), 1e-9)
                 << "channel " << channel << ", sample " << i;
     }
 
@@ -522,6 +524,19 @@ TEST_F(TolvanEqSilenceTest, SilenceGivesSilenceAndTailsEnd)
 TEST_F(TolvanEqSilenceTest, DoubleTailsCarryNoDenormals)
 {
     expectNoSubnormals(processDoubles());
+}
+
+TEST_F(TolvanEqPluginTest, FloatHostsGetNoSubnormalTailAndKeepTheirFloatingPointModes)
+{
+    // The default setting: the high-pass at 20 Hz rings for a long time, well below the float range.
+    for (const double rate : {44100.0, 48000.0})
+    {
+        SCOPED_TRACE(rate);
+        const auto tail = testsupport::runFloatImpulseTail(*plugin, rate, 4.0);
+        EXPECT_GT(tail.nonZero, 1000) << "the impulse leaves a tail";
+        EXPECT_EQ(tail.subnormals, 0) << "the first at sample " << tail.firstSubnormal;
+        EXPECT_EQ(tail.modesChanged, 0);
+    }
 }
 
 TEST_F(TolvanEqPluginTest, NonFiniteBurstsRecoverWithinABlock)

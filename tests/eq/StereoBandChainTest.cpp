@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -67,20 +68,63 @@ struct Chain
         {&highShelf[0], &highShelf[1]}, {&lowShelf[0], &lowShelf[1]}, {&lowPass[0], &lowPass[1]}};
 };
 
-bool sameBits(double a, double b)
+// The chain regroups the filters' arithmetic (and fuses multiply-adds on AVX2), so it may differ from
+// the filters run one by one in the last bits, never by more than this share of the signal's peak
+// (-180 dB).
+constexpr double kTolerance = 1e-9;
+
+struct Deviation
 {
-    return std::memcmp(&a, &b, sizeof(double)) == 0;
+    double largest = 0.0; // relative to the reference's peak
+    double peak = 0.0;
+};
+
+// Both instruction sets the processor has, each in its turn.
+std::vector<StereoBandChain::InstructionSet> availableInstructionSets()
+{
+    std::vector<StereoBandChain::InstructionSet> sets{StereoBandChain::InstructionSet::sse2};
+    const auto chosen = StereoBandChain::instructionSet();
+    if (StereoBandChain::useInstructionSet(StereoBandChain::InstructionSet::avx2Fma))
+        sets.push_back(StereoBandChain::InstructionSet::avx2Fma);
+    StereoBandChain::useInstructionSet(chosen);
+    return sets;
 }
 
-TEST(StereoBandChainTest, GivesBitForBitWhatTheFiltersGiveOneByOne)
+class InstructionSetScope
+{
+public:
+    explicit InstructionSetScope(StereoBandChain::InstructionSet set)
+        : previous(StereoBandChain::instructionSet())
+    {
+        EXPECT_TRUE(StereoBandChain::useInstructionSet(set));
+    }
+    ~InstructionSetScope() { StereoBandChain::useInstructionSet(previous); }
+
+private:
+    StereoBandChain::InstructionSet previous;
+};
+
+// Runs the chain and the filters one by one side by side in blocks of varied length, moving every
+// band between blocks, and keeps the largest deviation. bypassed[k] takes band k out of both runs.
+Deviation compareUnderAutomation(double rate, const bool (&bypassed)[StereoBandChain::kNumBands], int rounds)
 {
     Chain together, oneByOne;
     for (auto* chain : {&together, &oneByOne})
+    {
+        for (const auto& band : chain->bands)
+            for (auto* filter : band)
+                filter->prepare(rate);
         chain->advanceRightChannel(100);
+        for (int k = 0; k < StereoBandChain::kNumBands; ++k)
+            for (auto* filter : chain->bands[k])
+                filter->setBypassed(bypassed[k]);
+    }
     const int blockSizes[] = {1, 17, 300, 16, 1000, 257, 3, 512};
+    const double hz = rate / 48000.0;
+    Deviation deviation;
     double phase = 0.0;
     int blockIndex = 0;
-    for (int round = 0; round < 6; ++round)
+    for (int round = 0; round < rounds; ++round)
     {
         for (int blockSize : blockSizes)
         {
@@ -98,23 +142,84 @@ TEST(StereoBandChainTest, GivesBitForBitWhatTheFiltersGiveOneByOne)
             }
 
             std::vector<double> left(blockSize), right(blockSize);
-            for (int i = 0; i < blockSize; ++i, phase += 0.01)
+            for (int i = 0; i < blockSize; ++i, phase += 0.01 / hz)
             {
                 left[i] = 0.6 * std::sin(37.0 * phase) + 0.2 * std::sin(3.0 * phase);
                 right[i] = 0.5 * std::cos(53.0 * phase);
             }
             auto expectedLeft = left, expectedRight = right;
 
-            ASSERT_TRUE(StereoBandChain::process(together.bands, left.data(), right.data(), blockSize));
+            EXPECT_TRUE(StereoBandChain::process(together.bands, left.data(), right.data(), blockSize));
             oneByOne.processOneByOne(expectedLeft.data(), expectedRight.data(), blockSize);
             for (int i = 0; i < blockSize; ++i)
             {
-                ASSERT_TRUE(sameBits(left[i], expectedLeft[i])) << "block " << blockIndex << " sample " << i;
-                ASSERT_TRUE(sameBits(right[i], expectedRight[i]))
-                    << "block " << blockIndex << " sample " << i;
+                deviation.peak =
+                    std::max({deviation.peak, std::abs(expectedLeft[i]), std::abs(expectedRight[i])});
+                deviation.largest = std::max({deviation.largest, std::abs(left[i] - expectedLeft[i]),
+                                              std::abs(right[i] - expectedRight[i])});
             }
         }
     }
+    for (int k = 0; k < StereoBandChain::kNumBands; ++k)
+        for (int c = 0; c < 2; ++c)
+        {
+            EXPECT_EQ(together.bands[k][c]->getGain(), oneByOne.bands[k][c]->getGain()) << "band " << k;
+            EXPECT_EQ(together.bands[k][c]->getFrequency(), oneByOne.bands[k][c]->getFrequency())
+                << "band " << k;
+        }
+    deviation.largest /= deviation.peak;
+    return deviation;
+}
+
+TEST(StereoBandChainTest, AgreesWithTheFiltersOneByOneAtEveryTableRateUnderAutomation)
+{
+    const bool noneBypassed[StereoBandChain::kNumBands] = {};
+    for (const auto set : availableInstructionSets())
+    {
+        InstructionSetScope scope(set);
+        for (const double rate : {44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0, 32000.0})
+        {
+            const auto deviation = compareUnderAutomation(rate, noneBypassed, 6);
+            EXPECT_GT(deviation.peak, 0.1);
+            EXPECT_LE(deviation.largest, kTolerance)
+                << StereoBandChain::instructionSetName() << " at " << rate << " Hz";
+        }
+    }
+}
+
+// The AAX EQ switches the high-pass and the low-pass off at their ends: the chain skips them and
+// leaves them as they were, whichever bands are off.
+TEST(StereoBandChainTest, SkipsBandsBypassedOnBothChannels)
+{
+    const bool cases[][StereoBandChain::kNumBands] = {
+        {true, false, false, false, false, false}, {false, false, false, false, false, true},
+        {true, false, false, false, false, true},  {false, true, false, false, false, false},
+        {false, false, false, false, true, false}, {true, true, true, true, true, false},
+        {false, true, false, true, false, true},   {true, true, true, true, false, true}};
+    for (const auto set : availableInstructionSets())
+    {
+        InstructionSetScope scope(set);
+        for (const auto& bypassed : cases)
+        {
+            SCOPED_TRACE(testing::Message()
+                         << StereoBandChain::instructionSetName() << ", bypassed " << bypassed[0]
+                         << bypassed[1] << bypassed[2] << bypassed[3] << bypassed[4] << bypassed[5]);
+            const auto deviation = compareUnderAutomation(48000.0, bypassed, 2);
+            EXPECT_LE(deviation.largest, kTolerance);
+        }
+    }
+}
+
+TEST(StereoBandChainTest, EveryBandBypassedLeavesTheSamplesAlone)
+{
+    Chain chain;
+    for (const auto& band : chain.bands)
+        for (auto* filter : band)
+            filter->setBypassed(true);
+    std::vector<double> left(64, 0.5), right(64, -0.25);
+    EXPECT_TRUE(StereoBandChain::process(chain.bands, left.data(), right.data(), 64));
+    EXPECT_EQ(left, std::vector<double>(64, 0.5));
+    EXPECT_EQ(right, std::vector<double>(64, -0.25));
 }
 
 TEST(StereoBandChainTest, RecoversFromNonFiniteInputLikeTheFilters)
@@ -129,7 +234,7 @@ TEST(StereoBandChainTest, RecoversFromNonFiniteInputLikeTheFilters)
         ASSERT_TRUE(std::isfinite(finiteLeft[i]) && std::isfinite(finiteRight[i])) << i;
 }
 
-TEST(StereoBandChainTest, LeavesABypassedPairToTheFilters)
+TEST(StereoBandChainTest, LeavesABandBypassedOnOneChannelToTheFilters)
 {
     Chain chain;
     chain.lowShelf[1].setBypassed(true);

@@ -410,7 +410,7 @@ TEST_F(PluginFilterTest, ClearFloatBlockStaysClearWhenTheEngineDoesNotWrite)
     EXPECT_TRUE(buffer.hasBeenCleared());
 }
 
-TEST_F(PluginFilterTest, DenormalsAreFlushedAroundTheEngineOnly)
+TEST_F(PluginFilterTest, DenormalsAreFlushedAroundTheEngineAndRestoredAfterwards)
 {
     prepare(16);
     const auto before = _mm_getcsr();
@@ -427,22 +427,37 @@ TEST_F(PluginFilterTest, DenormalsAreFlushedAroundTheEngineOnly)
     EXPECT_EQ(_mm_getcsr(), before) << "the caller's floating-point modes are restored";
 }
 
-TEST_F(PluginFilterTest, FloatCopiesRunOutsideTheFlushToZeroScope)
+TEST_F(PluginFilterTest, FloatCopiesRunInsideTheFlushToZeroScope)
 {
-    // Widening a subnormal float with denormals-are-zero would give the engine 0; narrowing a tiny
-    // double with flush-to-zero would give 0. Outside the scope both keep their value.
+    // A float host must never get subnormals back: a double below the float range narrows to an exact 0,
+    // and a subnormal float coming in reaches the engine as 0. Normal floats pass unchanged.
+    struct Case
+    {
+        float input;
+        double engineWrites;
+        double engineSees;
+        float hostGets;
+    };
+    const Case cases[] = {{1.0e-40f, 1.0e-40, 0.0, 0.0f},
+                          {1.0e-40f, -3.0e-300, 0.0, 0.0f},
+                          {1.0e-30f, 1.0e-30, 1.0e-30f, 1.0e-30f},
+                          {0.5f, 0.25, 0.5, 0.25f}};
     prepare(16);
-    log.writeToFirstSample = 1.0e-40;
-    juce::AudioBuffer<float> block(2, 16);
-    block.clear();
-    const float subnormal = 1.0e-40f;
-    ASSERT_EQ(std::fpclassify(subnormal), FP_SUBNORMAL);
-    block.setSample(0, 0, subnormal);
-    juce::MidiBuffer midi;
-    filter->processBlock(block, midi);
-    EXPECT_EQ(log.firstSampleSeen, static_cast<double>(subnormal));
-    EXPECT_EQ(block.getSample(0, 0), static_cast<float>(1.0e-40));
-    EXPECT_EQ(std::fpclassify(block.getSample(0, 0)), FP_SUBNORMAL);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.input << " in, " << c.engineWrites << " written");
+        log.writeToFirstSample = c.engineWrites;
+        juce::AudioBuffer<float> block(2, 16);
+        block.clear();
+        block.setSample(0, 0, c.input);
+        juce::MidiBuffer midi;
+        const auto before = _mm_getcsr();
+        filter->processBlock(block, midi);
+        EXPECT_EQ(_mm_getcsr(), before);
+        EXPECT_EQ(log.firstSampleSeen, c.engineSees);
+        EXPECT_EQ(block.getSample(0, 0), c.hostGets);
+        EXPECT_NE(std::fpclassify(block.getSample(0, 0)), FP_SUBNORMAL);
+    }
 }
 
 TEST_F(PluginFilterTest, AudioPathsDoNotAllocateWithinThePreparedSize)
