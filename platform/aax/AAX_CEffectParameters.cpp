@@ -138,8 +138,10 @@ AAX_Result AAX_CEffectParameters::GetParameterValueString(AAX_CParamID identifie
         return AAX_ERROR_NULL_OBJECT;
     if (!parameter)
         return Missing();
+    // A positive limit asks for the short form; none for the full one.
     AAX_CString value;
-    if (parameter->GetValueString(maxLength, &value))
+    const bool made = maxLength > 0 ? parameter->GetValueString(maxLength, &value) : parameter->GetValueString(&value);
+    if (made)
         text->Set(value.Get());
     return AAX_SUCCESS;
 }

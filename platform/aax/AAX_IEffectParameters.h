@@ -26,6 +26,7 @@ public:
     virtual AAX_Result GetParameterNumberOfSteps(AAX_CParamID identifier, int32_t* steps) const = 0;
     virtual AAX_Result GetParameterType(AAX_CParamID identifier, AAX_EParameterType* type) const = 0;
     virtual AAX_Result GetParameterIsAutomatable(AAX_CParamID identifier, bool* automatable) const = 0;
+    // A maxLength of 0 or less asks for the full text.
     virtual AAX_Result GetParameterValueString(AAX_CParamID identifier, AAX_IString* text,
                                                int32_t maxLength) const = 0;
     virtual AAX_Result GetParameterStringFromValue(AAX_CParamID identifier, double normalizedValue,
