@@ -9,6 +9,9 @@
 //                                   make a new instance (default: 48000 512 stereo, made on first use)
 //   set <id> <normalised value>     the host's change of a parameter ('' is the master bypass)
 //   bypass <on|off>                 the master bypass
+//                                   (set, bypass and load-chunk are followed by one block of silence,
+//                                   as a running host's engine would render, so that the processor
+//                                   has taken them before the next command)
 //   process <in.wav> <out.wav>      render the file in calls of the block size (32-bit float out); the
 //                                   module's timers advance by each block's duration
 //   save-chunk <file>               write the instance's chunk data
@@ -134,6 +137,7 @@ private:
         const AAX_Result result = ready().setParameter(id, value);
         if (result != AAX_SUCCESS)
             throw Failure{kFailed, "set: no parameter '" + id + "' (" + std::to_string(result) + ")"};
+        settle();
     }
 
     void bypass(const std::string& state)
@@ -144,6 +148,7 @@ private:
         const AAX_Result result = plugin.setParameter(plugin.masterBypassId(), state == "on" ? 1.0 : 0.0);
         if (result != AAX_SUCCESS)
             throw Failure{kFailed, "bypass: the plug-in has no master bypass (" + std::to_string(result) + ")"};
+        settle();
     }
 
     void process(const std::string& inputPath, const std::string& outputPath)
@@ -186,6 +191,17 @@ private:
             throw Failure{kFailed, "process: " + error};
     }
 
+    // One block of silence, so that the processor takes what the host changed.
+    void settle()
+    {
+        AAXHostInstance& plugin = ready();
+        std::vector<std::vector<float>> silence(2, std::vector<float>(static_cast<size_t>(blockSize), 0.0f));
+        float* in[] = {silence[0].data(), silence[1].data()};
+        std::vector<std::vector<float>> scratch(2, std::vector<float>(static_cast<size_t>(blockSize), 0.0f));
+        float* out[] = {scratch[0].data(), scratch[1].data()};
+        plugin.render(in, out, blockSize);
+    }
+
     AAXHostInstance::ChunkRead chunk()
     {
         AAXHostInstance& plugin = ready();
@@ -213,6 +229,7 @@ private:
         const AAX_Result result = plugin.setChunk(plugin.chunkId(), data);
         if (result != AAX_SUCCESS)
             throw Failure{kFailed, "load-chunk: the plug-in refused " + path + " (" + std::to_string(result) + ")"};
+        settle();
     }
 
     static constexpr double kDefaultRate = 48000.0;
