@@ -268,7 +268,8 @@ AAX_Result AAXWrapper_Parameters::CompareActiveChunk(const AAX_SPlugInChunk* chu
             return AAX_SUCCESS;
         }
         const ParamID id = static_cast<ParamID>(i);
-        const int32_t storedStep = Quantise(controller->plainParamToNormalized(id, ReadDouble(stored + offset)));
+        const int32_t storedStep =
+            Quantise(controller->plainParamToNormalized(id, ReadDouble(stored + offset)));
         const int32_t presentStep =
             Quantise(controller->plainParamToNormalized(id, ReadDouble(present.data() + offset)));
         if (storedStep != presentStep)

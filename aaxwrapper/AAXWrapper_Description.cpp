@@ -10,6 +10,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 
 using namespace Steinberg;
@@ -132,8 +134,8 @@ AAX_Result DescribeAAXComponent(AAX_IEffectDescriptor* effect, const AAXComponen
         return AAX_ERROR_NULL_OBJECT;
 
     AAX_Result result = AAX_SUCCESS;
-    result |= AddMidiOrPrivate(component, 4, setup.wantsGlobalMidi, AAX_eMIDINodeType_Global, setup.globalMidiName,
-                               setup.globalMidiMask);
+    result |= AddMidiOrPrivate(component, 4, setup.wantsGlobalMidi, AAX_eMIDINodeType_Global,
+                               setup.globalMidiName, setup.globalMidiMask);
     result |= AddMidiOrPrivate(component, 5, setup.wantsInputMidi, AAX_eMIDINodeType_LocalInput,
                                setup.inputMidiName, setup.inputMidiMask);
     result |= AddMidiOrPrivate(component, 6, setup.wantsOutputMidi, AAX_eMIDINodeType_LocalOutput,
@@ -141,8 +143,8 @@ AAX_Result DescribeAAXComponent(AAX_IEffectDescriptor* effect, const AAXComponen
     result |= AddMidiOrPrivate(component, 7, setup.wantsTransport, AAX_eMIDINodeType_Transport, "Transport",
                                0xFFFF);
     for (int32_t i = 0; i < AAXComponentSetup::kMaxExtraInputMidi; ++i)
-        result |= AddMidiOrPrivate(component, 8 + i, i < setup.extraInputMidiCount, AAX_eMIDINodeType_LocalInput,
-                                   setup.inputMidiName, setup.inputMidiMask);
+        result |= AddMidiOrPrivate(component, 8 + i, i < setup.extraInputMidiCount,
+                                   AAX_eMIDINodeType_LocalInput, setup.inputMidiName, setup.inputMidiMask);
 
     result |= component->AddAudioIn(0);
     result |= component->AddAudioOut(1);
@@ -171,14 +173,16 @@ AAX_Result DescribeAAXComponent(AAX_IEffectDescriptor* effect, const AAXComponen
                                           static_cast<AAX_CPropertyValue>(setup.hybridOutputStem));
     }
     result |= properties->AddProperty(AAX_eProperty_56, setup.property56);
-    result |= properties->AddProperty(AAX_eProperty_InputStemFormat, static_cast<AAX_CPropertyValue>(setup.inputStem));
-    result |=
-        properties->AddProperty(AAX_eProperty_OutputStemFormat, static_cast<AAX_CPropertyValue>(setup.outputStem));
+    result |= properties->AddProperty(AAX_eProperty_InputStemFormat,
+                                      static_cast<AAX_CPropertyValue>(setup.inputStem));
+    result |= properties->AddProperty(AAX_eProperty_OutputStemFormat,
+                                      static_cast<AAX_CPropertyValue>(setup.outputStem));
     result |= properties->AddProperty(AAX_eProperty_CanBypass, setup.canBypass ? 1 : 0);
     result |= properties->AddProperty(AAX_eProperty_300, 1);
     result |= properties->AddProperty(AAX_eProperty_ManufacturerID,
                                       static_cast<AAX_CPropertyValue>(setup.manufacturerId));
-    result |= properties->AddProperty(AAX_eProperty_ProductID, static_cast<AAX_CPropertyValue>(setup.productId));
+    result |=
+        properties->AddProperty(AAX_eProperty_ProductID, static_cast<AAX_CPropertyValue>(setup.productId));
     result |= properties->AddProperty(AAX_eProperty_PlugInID_Native,
                                       static_cast<AAX_CPropertyValue>(setup.nativeTypeId));
     if (setup.audioSuiteTypeId != AAX_TYPE_ID_NONE)
@@ -202,10 +206,12 @@ AAX_Result GetEffectDescriptions(AAX_ICollection* collection, const AAXWrapper_E
         return AAX_ERROR_NULL_OBJECT;
 
     AAX_Result result = AAX_SUCCESS;
-    ForEachPiece(values.names, [&](const char* piece) {
-        result |= descriptor->AddName(piece);
-        collection->AddPackageName(piece);
-    });
+    ForEachPiece(values.names,
+                 [&](const char* piece)
+                 {
+                     result |= descriptor->AddName(piece);
+                     collection->AddPackageName(piece);
+                 });
     result |= descriptor->AddCategory(values.category);
 
     const std::string configurations = values.channelConfigurations ? values.channelConfigurations : "";
@@ -246,7 +252,8 @@ AAX_Result GetEffectDescriptions(AAX_ICollection* collection, const AAXWrapper_E
 
     result |= descriptor->AddProcPtr(reinterpret_cast<void*>(&CreateEffectParameters),
                                      kAAX_ProcPtrID_Create_EffectParameters);
-    result |= descriptor->AddProcPtr(reinterpret_cast<void*>(&CreateEffectGUI), kAAX_ProcPtrID_Create_EffectGUI);
+    result |=
+        descriptor->AddProcPtr(reinterpret_cast<void*>(&CreateEffectGUI), kAAX_ProcPtrID_Create_EffectGUI);
     if (result == AAX_SUCCESS)
         result = collection->AddEffect(values.effectId, descriptor);
 
@@ -300,19 +307,43 @@ AAX_IEffectParameters* AAXWrapper_CreateEffectParameters(IPluginFactory* factory
         kResultOk)
         controller = nullptr;
 
-    // The wrapper owns both references from here on, and gives them back when it goes.
-    auto* wrapper = new AAXWrapper_Parameters(processor, controller, static_cast<Steinberg::int32>(pluginId));
-    if (!wrapper->Init())
+    std::unique_ptr<AAXWrapper_Parameters> wrapper;
+    try
     {
-        delete wrapper;
+        wrapper =
+            std::make_unique<AAXWrapper_Parameters>(processor, controller, static_cast<int32>(pluginId));
+    }
+    catch (const std::bad_alloc&)
+    {
+        processor->release();
+        if (controller)
+            controller->release();
         return nullptr;
     }
-    return wrapper;
+    // The wrapper owns both references from here on, and gives them back when it goes.
+    try
+    {
+        if (!wrapper->Init())
+            return nullptr;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+    return wrapper.release();
 }
 
 AAX_IEffectParameters* CreateEffectParameters()
 {
-    AAXWrapper_StoreModuleHandle();
-    const AAXWrapper_EffectValues& values = AAXWrapper_GetEffectValues();
-    return AAXWrapper_CreateEffectParameters(GetPluginFactory(), values.processorClass, values.productId);
+    // Called by the host directly: nothing may be thrown back at it.
+    try
+    {
+        AAXWrapper_StoreModuleHandle();
+        const AAXWrapper_EffectValues& values = AAXWrapper_GetEffectValues();
+        return AAXWrapper_CreateEffectParameters(GetPluginFactory(), values.processorClass, values.productId);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }

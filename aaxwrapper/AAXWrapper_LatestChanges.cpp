@@ -39,7 +39,8 @@ void AAXWrapper_LatestChanges::transferTo(Steinberg::Vst::ParameterChanges& dest
     for (size_t i = 0; i < slotCount; ++i)
     {
         Slot& slot = slots[i];
-        if (!slot.pending.load(std::memory_order_relaxed) || !slot.pending.exchange(false, std::memory_order_acquire))
+        if (!slot.pending.load(std::memory_order_relaxed) ||
+            !slot.pending.exchange(false, std::memory_order_acquire))
             continue;
         // A value written after the exchange is newer still; its flag brings it again next block.
         const ParamValue value = slot.value.load(std::memory_order_relaxed);

@@ -15,13 +15,15 @@ std::string modulePath;
 
 void AAXWrapper_StoreModuleHandle()
 {
-    std::call_once(stored, [] {
-        Dl_info info{};
-        if (dladdr(reinterpret_cast<void*>(&AAXWrapper_StoreModuleHandle), &info) == 0)
-            return;
-        modulePath = info.dli_fname ? info.dli_fname : "";
-        moduleBase.store(info.dli_fbase, std::memory_order_release);
-    });
+    std::call_once(stored,
+                   []
+                   {
+                       Dl_info info{};
+                       if (dladdr(reinterpret_cast<void*>(&AAXWrapper_StoreModuleHandle), &info) == 0)
+                           return;
+                       modulePath = info.dli_fname ? info.dli_fname : "";
+                       moduleBase.store(info.dli_fbase, std::memory_order_release);
+                   });
 }
 
 void* AAXWrapper_GetModuleHandle()

@@ -50,8 +50,8 @@ template <typename Interface> Interface* QueryFrom(FUnknown* object)
 }
 } // namespace
 
-AAXWrapper_Parameters::AAXWrapper_Parameters(IAudioProcessor* hostedProcessor, IEditController* hostedController,
-                                             int32 id)
+AAXWrapper_Parameters::AAXWrapper_Parameters(IAudioProcessor* hostedProcessor,
+                                             IEditController* hostedController, int32 id)
     : processor(hostedProcessor), controller(hostedController), pluginId(id)
 {
 }
@@ -238,10 +238,9 @@ void AAXWrapper_Parameters::MirrorParameter(const ParameterInfo& info)
         return;
 
     const double defaultValue = controller->normalizedParamToPlain(info.id, info.defaultNormalizedValue);
-    auto* parameter = new AAX_CParameter<double>(aaxId.c_str(), AAX_CString(name), defaultValue,
-                                                 AAXWrapperTaperDelegate<double>(controller, info.id),
-                                                 AAXWrapperDisplayDelegate<double>(controller, info.id),
-                                                 automatable);
+    auto* parameter = new AAX_CParameter<double>(
+        aaxId.c_str(), AAX_CString(name), defaultValue, AAXWrapperTaperDelegate<double>(controller, info.id),
+        AAXWrapperDisplayDelegate<double>(controller, info.id), automatable);
     parameter->SetNumberOfSteps(kContinuousSteps);
     parameter->SetType(AAX_eParameterType_Continuous);
     mParameterManager.AddParameter(parameter);
@@ -263,10 +262,9 @@ void AAXWrapper_Parameters::AddListParameter(const ParameterInfo& info, const st
     }
     const int defaultValue =
         static_cast<int>(controller->normalizedParamToPlain(info.id, info.defaultNormalizedValue));
-    auto* parameter = new AAX_CParameter<int>(aaxId.c_str(), AAX_CString(name), defaultValue,
-                                              AAX_CLinearTaperDelegate<int, 1>(0, stepCount),
-                                              AAX_CStringDisplayDelegate<int>(texts),
-                                              (info.flags & ParameterInfo::kCanAutomate) != 0);
+    auto* parameter = new AAX_CParameter<int>(
+        aaxId.c_str(), AAX_CString(name), defaultValue, AAX_CLinearTaperDelegate<int, 1>(0, stepCount),
+        AAX_CStringDisplayDelegate<int>(texts), (info.flags & ParameterInfo::kCanAutomate) != 0);
     parameter->SetNumberOfSteps(static_cast<uint32_t>(stepCount) + 1);
     parameter->SetType(AAX_eParameterType_Discrete);
     mParameterManager.AddParameter(parameter);
@@ -341,9 +339,9 @@ void AAXWrapper_Parameters::BuildMidiControllerMap()
         for (int32 c = 0; c < kMidiControllers; ++c)
         {
             ParamID id = 0;
-            const bool assigned = midiMapping->getMidiControllerAssignment(0, static_cast<int16>(channel),
-                                                                           static_cast<CtrlNumber>(c), id) ==
-                                  kResultOk;
+            const bool assigned =
+                midiMapping->getMidiControllerAssignment(0, static_cast<int16>(channel),
+                                                         static_cast<CtrlNumber>(c), id) == kResultOk;
             table[c].store(assigned ? static_cast<int32>(id) : -1, std::memory_order_relaxed);
         }
     }
@@ -384,7 +382,8 @@ tresult PLUGIN_API AAXWrapper_Parameters::queryInterface(const TUID iid, void** 
 {
     if (!obj)
         return kInvalidArgument;
-    if (FUnknownPrivate::iidEqual(iid, FUnknown::iid) || FUnknownPrivate::iidEqual(iid, IHostApplication::iid))
+    if (FUnknownPrivate::iidEqual(iid, FUnknown::iid) ||
+        FUnknownPrivate::iidEqual(iid, IHostApplication::iid))
         *obj = static_cast<IHostApplication*>(this);
     else if (FUnknownPrivate::iidEqual(iid, IComponentHandler::iid))
         *obj = static_cast<IComponentHandler*>(this);

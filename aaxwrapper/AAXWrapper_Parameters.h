@@ -60,8 +60,8 @@ public:
     static constexpr const char* kHostName = "ProTools";
 
     // Adopts one reference to each of processor (never null) and controller (may be null).
-    AAXWrapper_Parameters(Steinberg::Vst::IAudioProcessor* processor, Steinberg::Vst::IEditController* controller,
-                          int32 pluginId);
+    AAXWrapper_Parameters(Steinberg::Vst::IAudioProcessor* processor,
+                          Steinberg::Vst::IEditController* controller, int32 pluginId);
     ~AAXWrapper_Parameters() override;
     AAXWrapper_Parameters(const AAXWrapper_Parameters&) = delete;
     AAXWrapper_Parameters& operator=(const AAXWrapper_Parameters&) = delete;

@@ -108,7 +108,8 @@ void AAXWrapper_Parameters::ConnectBuffers(const AAXWrapper_RenderContext& conte
         bus.silenceFlags = 0;
         for (int32 c = 0; c < bus.numChannels; ++c, ++nextInput)
         {
-            float* host = (context.inputs && nextInput < inputStemChannels) ? context.inputs[nextInput] : nullptr;
+            float* host =
+                (context.inputs && nextInput < inputStemChannels) ? context.inputs[nextInput] : nullptr;
             bus.channelBuffers32[c] = host ? host + sliceStart : nullptr;
         }
     }
@@ -260,8 +261,8 @@ void AAXWrapper_Parameters::TranslateMidiInput(AAX_IMIDINode* node)
                 StageMidiChange(channel, data1, static_cast<double>(data2 * perStep), offset);
             break;
         case 0xD0:
-            StageMidiChange(channel, ControllerNumbers::kAfterTouch, static_cast<double>((data1 & 0x7F) * perStep),
-                            offset);
+            StageMidiChange(channel, ControllerNumbers::kAfterTouch,
+                            static_cast<double>((data1 & 0x7F) * perStep), offset);
             break;
         case 0xE0:
             StageMidiChange(channel, ControllerNumbers::kPitchBend,
@@ -317,7 +318,8 @@ void AAXWrapper_Parameters::TranslateMidiOutput(AAX_IMIDINode* node, int32 slice
         const int16 channel = noteOn ? event.noteOn.channel : event.noteOff.channel;
         const int16 pitch = noteOn ? event.noteOn.pitch : event.noteOff.pitch;
         const float velocity = noteOn ? event.noteOn.velocity : event.noteOff.velocity;
-        const auto velocityByte = static_cast<uint8>(static_cast<int32>(velocity * 127.0f + 0.4999999f) & 0x7F);
+        const auto velocityByte =
+            static_cast<uint8>(static_cast<int32>(velocity * 127.0f + 0.4999999f) & 0x7F);
         const uint8 kind = (noteOn && velocityByte != 0) ? 0x90 : 0x80;
         packet.mLength = 3;
         packet.mData[0] = static_cast<uint8>(kind | (channel & 0x0F));

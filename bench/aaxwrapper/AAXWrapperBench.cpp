@@ -50,9 +50,9 @@ void WrapperRender(benchmark::State& state, bool changes)
     ardix::aaxhost::RecordingCollection collection;
     GetEffectDescriptions(&collection, AAXWrapper_GetEffectValues());
     std::string error;
-    auto instance = ardix::aaxhost::AAXHostInstance::create(*collection.effects.at(0).effect,
-                                                            *collection.effects.at(0).effect->components.at(1),
-                                                            48000.0f, error);
+    auto instance = ardix::aaxhost::AAXHostInstance::create(
+        *collection.effects.at(0).effect, *collection.effects.at(0).effect->components.at(1), 48000.0f,
+        error);
     if (!instance)
         throw std::runtime_error(error);
     Buffers buffers(frames);

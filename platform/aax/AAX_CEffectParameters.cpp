@@ -140,7 +140,8 @@ AAX_Result AAX_CEffectParameters::GetParameterValueString(AAX_CParamID identifie
         return Missing();
     // A positive limit asks for the short form; none for the full one.
     AAX_CString value;
-    const bool made = maxLength > 0 ? parameter->GetValueString(maxLength, &value) : parameter->GetValueString(&value);
+    const bool made =
+        maxLength > 0 ? parameter->GetValueString(maxLength, &value) : parameter->GetValueString(&value);
     if (made)
         text->Set(value.Get());
     return AAX_SUCCESS;
@@ -160,7 +161,8 @@ AAX_Result AAX_CEffectParameters::GetParameterStringFromValue(AAX_CParamID ident
     return AAX_SUCCESS;
 }
 
-AAX_Result AAX_CEffectParameters::GetParameterValueFromString(AAX_CParamID identifier, double* normalizedValue,
+AAX_Result AAX_CEffectParameters::GetParameterValueFromString(AAX_CParamID identifier,
+                                                              double* normalizedValue,
                                                               const AAX_IString& text) const
 {
     const AAX_IParameter* parameter = mParameterManager.GetParameterByID(identifier);

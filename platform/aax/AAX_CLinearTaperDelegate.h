@@ -6,7 +6,8 @@
 
 #include <cmath>
 
-template <typename T, int32_t RealPrecision = 1000> class AAX_CLinearTaperDelegate : public AAX_ITaperDelegate<T>
+template <typename T, int32_t RealPrecision = 1000>
+class AAX_CLinearTaperDelegate : public AAX_ITaperDelegate<T>
 {
 public:
     AAX_CLinearTaperDelegate(T minValue, T maxValue) : minimum(minValue), maximum(maxValue) {}
@@ -23,7 +24,8 @@ public:
     T NormalizedToReal(double normalizedValue) const override
     {
         const double n = normalizedValue < 0.0 ? 0.0 : (normalizedValue > 1.0 ? 1.0 : normalizedValue);
-        double real = static_cast<double>(minimum) + n * (static_cast<double>(maximum) - static_cast<double>(minimum));
+        double real =
+            static_cast<double>(minimum) + n * (static_cast<double>(maximum) - static_cast<double>(minimum));
         if (RealPrecision > 0)
             real = std::round(real * RealPrecision) / RealPrecision;
         return ConstrainRealValue(static_cast<T>(real));

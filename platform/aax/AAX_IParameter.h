@@ -31,7 +31,8 @@ public:
     virtual bool GetValueString(int32_t maxNumChars, AAX_CString* valueString) const = 0;
     virtual bool GetNormalizedValueString(double normalizedValue, int32_t maxNumChars,
                                           AAX_CString* valueString) const = 0;
-    virtual bool GetNormalizedValueFromString(const AAX_CString& valueString, double* normalizedValue) const = 0;
+    virtual bool GetNormalizedValueFromString(const AAX_CString& valueString,
+                                              double* normalizedValue) const = 0;
 
     virtual void SetAutomationController(AAX_IController* controller) = 0;
 };

@@ -72,7 +72,8 @@ public:
     explicit FixtureController(bool midi);
     ~FixtureController() override;
 
-    Steinberg::tresult PLUGIN_API getMidiControllerAssignment(Steinberg::int32 busIndex, Steinberg::int16 channel,
+    Steinberg::tresult PLUGIN_API getMidiControllerAssignment(Steinberg::int32 busIndex,
+                                                              Steinberg::int16 channel,
                                                               Steinberg::Vst::CtrlNumber midiControllerNumber,
                                                               Steinberg::Vst::ParamID& id) override;
     Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID id,
@@ -90,9 +91,18 @@ class CombinedProcessor : public FixtureProcessor, public Steinberg::Vst::IEditC
 public:
     CombinedProcessor() : FixtureProcessor(false) {}
     // IEditController: never reached, the wrapper refuses the object first.
-    Steinberg::tresult PLUGIN_API setComponentState(Steinberg::IBStream*) override { return Steinberg::kResultOk; }
-    Steinberg::tresult PLUGIN_API setState(Steinberg::IBStream* s) override { return FixtureProcessor::setState(s); }
-    Steinberg::tresult PLUGIN_API getState(Steinberg::IBStream* s) override { return FixtureProcessor::getState(s); }
+    Steinberg::tresult PLUGIN_API setComponentState(Steinberg::IBStream*) override
+    {
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API setState(Steinberg::IBStream* s) override
+    {
+        return FixtureProcessor::setState(s);
+    }
+    Steinberg::tresult PLUGIN_API getState(Steinberg::IBStream* s) override
+    {
+        return FixtureProcessor::getState(s);
+    }
     Steinberg::int32 PLUGIN_API getParameterCount() override { return 0; }
     Steinberg::tresult PLUGIN_API getParameterInfo(Steinberg::int32, Steinberg::Vst::ParameterInfo&) override
     {
@@ -119,7 +129,8 @@ public:
         return v;
     }
     Steinberg::Vst::ParamValue PLUGIN_API getParamNormalized(Steinberg::Vst::ParamID) override { return 0.0; }
-    Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID, Steinberg::Vst::ParamValue) override
+    Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID,
+                                                     Steinberg::Vst::ParamValue) override
     {
         return Steinberg::kResultOk;
     }

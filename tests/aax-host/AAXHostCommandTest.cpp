@@ -52,7 +52,8 @@ std::string TempPath(const std::string& name)
 void WriteWav16(const std::string& path, int channels, int frames)
 {
     std::vector<char> bytes;
-    auto put = [&](uint32_t v, int n) {
+    auto put = [&](uint32_t v, int n)
+    {
         for (int i = 0; i < n; ++i)
             bytes.push_back(static_cast<char>(v >> (8 * i)));
     };
@@ -90,10 +91,11 @@ TEST(AAXHostCommand, DescribePrintsTheRegistrationAsOneJsonLine)
     const HostRun run = Host({"describe"});
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(run.out.find('\n'), run.out.size() - 1);
-    for (const char* fact : {"\"result\":0", "\"names\":[\"Ardix Fixture\",\"ArdixFix\",\"AFIX\"]", "\"categories\":[1]",
-                             "\"inputStem\":\"0x00010002\"", "\"nativeId\":\"AFX2\"", "\"audioSuiteId\":\"AFX3\"",
-                             "\"procedures\":[0,1]", "\"packageVersion\":\"0x00010100\"",
-                             "{\"index\":23,\"kind\":\"private-data\",\"size\":8}"})
+    for (const char* fact :
+         {"\"result\":0", "\"names\":[\"Ardix Fixture\",\"ArdixFix\",\"AFIX\"]", "\"categories\":[1]",
+          "\"inputStem\":\"0x00010002\"", "\"nativeId\":\"AFX2\"", "\"audioSuiteId\":\"AFX3\"",
+          "\"procedures\":[0,1]", "\"packageVersion\":\"0x00010100\"",
+          "{\"index\":23,\"kind\":\"private-data\",\"size\":8}"})
         EXPECT_NE(run.out.find(fact), std::string::npos) << fact;
 }
 
@@ -112,8 +114,8 @@ TEST(AAXHostCommand, ProcessesAFileAndBypassPassesIt)
     const std::string processed = TempPath("processed.wav");
     const std::string bypassed = TempPath("bypassed.wav");
     WriteWav16(input, 2, 3000);
-    const HostRun run = Host({"prepare", "48000", "1500", "stereo", "process", input, processed, "bypass", "on",
-                          "process", input, bypassed});
+    const HostRun run = Host({"prepare", "48000", "1500", "stereo", "process", input, processed, "bypass",
+                              "on", "process", input, bypassed});
     ASSERT_EQ(run.status, 0) << run.out;
     const std::vector<float> halved = ReadFloatWav(processed);
     const std::vector<float> passed = ReadFloatWav(bypassed);

@@ -127,10 +127,12 @@ TEST(AAXHostLibraryThread, RendersOnASecondThreadWhileTheMainThreadAutomates)
     std::vector<float> buffer(256, 0.1f);
     float* channels[] = {buffer.data(), buffer.data()};
     std::atomic<bool> stop{false};
-    std::thread audio([&] {
-        while (!stop.load())
-            instance->render(channels, channels, 256);
-    });
+    std::thread audio(
+        [&]
+        {
+            while (!stop.load())
+                instance->render(channels, channels, 256);
+        });
     for (int i = 0; i < 200; ++i)
     {
         instance->setParameter(std::to_string(i % 13), 0.5);

@@ -109,7 +109,8 @@ TEST_F(ChunkFixture, SetChunkRestoresBothSidesAndReplacesWaitingHostChanges)
     PutDouble(data, 36 + 8 * 12, -9.0); // gain at -9 dB: normalised 0.25
     fixture.instance->controller().setDeferredEchoes(true);
     fixture.instance->setParameter("3", 0.1); // waits for the next block, and must never arrive
-    const int32_t before = [&] {
+    const int32_t before = [&]
+    {
         int32_t n = 0;
         fixture.instance->effect().GetNumberOfChanges(&n);
         return n;
@@ -141,7 +142,8 @@ TEST_F(ChunkFixture, SetChunkRestoresBothSidesAndReplacesWaitingHostChanges)
 TEST_F(ChunkFixture, LengthsThatDoNotFitTheChunkAreRefusedWhole)
 {
     const std::vector<char> good = saved();
-    const std::vector<std::pair<const char*, std::vector<char>>> bad = [&] {
+    const std::vector<std::pair<const char*, std::vector<char>>> bad = [&]
+    {
         std::vector<char> tooLong = good;
         PutInt64(tooLong, 0, 10000);
         std::vector<char> negative = good;

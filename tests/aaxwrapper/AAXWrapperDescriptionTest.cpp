@@ -47,7 +47,8 @@ TEST(AAXWrapperDescription, RegistersOneEffectWithTheProductsValues)
 
     ASSERT_EQ(effect.components.size(), 2u);
     ASSERT_NE(effect.components[0]->processProperties, nullptr);
-    EXPECT_EQ(effect.components[0]->processProperties->properties, ExpectedProperties(0x1, AAX_FourCharCode("AFX1"), AAX_FourCharCode("AFX3")));
+    EXPECT_EQ(effect.components[0]->processProperties->properties,
+              ExpectedProperties(0x1, AAX_FourCharCode("AFX1"), AAX_FourCharCode("AFX3")));
     EXPECT_EQ(effect.components[1]->processProperties->properties,
               ExpectedProperties(0x00010002, AAX_FourCharCode("AFX2"), AAX_FourCharCode("AFX4")));
 }
@@ -122,7 +123,8 @@ TEST(AAXWrapperDescription, ABadConfigurationTokenUsesUpNoTypeId)
     ASSERT_EQ(GetEffectDescriptions(&collection, values), AAX_SUCCESS);
     const auto& components = collection.effects.at(0).effect->components;
     ASSERT_EQ(components.size(), 2u);
-    EXPECT_EQ(static_cast<uint32_t>(components[1]->property(AAX_eProperty_PlugInID_Native)), AAX_FourCharCode("AFX2"));
+    EXPECT_EQ(static_cast<uint32_t>(components[1]->property(AAX_eProperty_PlugInID_Native)),
+              AAX_FourCharCode("AFX2"));
     EXPECT_EQ(static_cast<uint32_t>(components[1]->property(AAX_eProperty_InputStemFormat)), 0xFF9C0000u);
 }
 
@@ -149,7 +151,8 @@ TEST(AAXWrapperDescription, AFailingCallKeepsTheEffectOutButStillNamesTheMaker)
     RegistrationFaults faults;
     faults.addNameResult = AAX_ERROR_INVALID_PARAMETER_ID;
     RecordingCollection collection(faults);
-    EXPECT_EQ(GetEffectDescriptions(&collection, AAXWrapper_GetEffectValues()), AAX_ERROR_INVALID_PARAMETER_ID);
+    EXPECT_EQ(GetEffectDescriptions(&collection, AAXWrapper_GetEffectValues()),
+              AAX_ERROR_INVALID_PARAMETER_ID);
     EXPECT_TRUE(collection.effects.empty());
     EXPECT_EQ(collection.manufacturerNames, std::vector<std::string>{"Quorindal"});
     EXPECT_EQ(collection.packageVersion, 0x00010100u);
@@ -189,7 +192,10 @@ class RefusingController : public aaxfixture::FixtureController
 {
 public:
     RefusingController() : FixtureController(false) {}
-    Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown*) override { return Steinberg::kResultFalse; }
+    Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown*) override
+    {
+        return Steinberg::kResultFalse;
+    }
 };
 
 Steinberg::FUnknown* MakeProcessor(void*)
@@ -209,7 +215,8 @@ TEST_F(AAXWrapperCreation, AControllerThatRefusesToInitialiseLeavesNothingBehind
     auto* factory = new Steinberg::CPluginFactory(info);
     Steinberg::TUID cid;
     aaxfixture::kProcessorUid.toTUID(cid);
-    Steinberg::PClassInfo2 processorInfo(cid, 1, kVstAudioEffectClass, "P", 0, "Fx", nullptr, "1.1", "VST 3.6.5");
+    Steinberg::PClassInfo2 processorInfo(cid, 1, kVstAudioEffectClass, "P", 0, "Fx", nullptr, "1.1",
+                                         "VST 3.6.5");
     factory->registerClass(&processorInfo, MakeProcessor);
     aaxfixture::kControllerUid.toTUID(cid);
     Steinberg::PClassInfo2 controllerInfo(cid, 1, kVstComponentControllerClass, "C", 0, "", nullptr, "1.1",

@@ -173,8 +173,10 @@ TEST(AAXWrapperParameters, RestartReportsLatencyAndRefusesOtherFlags)
     const size_t before = latencies.size();
     EXPECT_EQ(fixture.wrapper->restartComponent(Steinberg::Vst::kLatencyChanged), Steinberg::kResultOk);
     EXPECT_EQ(latencies.size(), before + 1);
-    EXPECT_EQ(fixture.wrapper->restartComponent(Steinberg::Vst::kMidiCCAssignmentChanged), Steinberg::kResultOk);
-    EXPECT_EQ(fixture.wrapper->restartComponent(Steinberg::Vst::kParamValuesChanged), Steinberg::kResultFalse);
+    EXPECT_EQ(fixture.wrapper->restartComponent(Steinberg::Vst::kMidiCCAssignmentChanged),
+              Steinberg::kResultOk);
+    EXPECT_EQ(fixture.wrapper->restartComponent(Steinberg::Vst::kParamValuesChanged),
+              Steinberg::kResultFalse);
 }
 
 TEST(AAXWrapperParameters, PlaysTheHostProToolsForTheHostedPair)
@@ -200,9 +202,11 @@ TEST(AAXWrapperParameters, PlaysTheHostProToolsForTheHostedPair)
     EXPECT_EQ(object, nullptr);
 
     void* face = nullptr;
-    EXPECT_EQ(fixture.wrapper->queryInterface(Steinberg::Vst::IComponentHandler::iid, &face), Steinberg::kResultOk);
+    EXPECT_EQ(fixture.wrapper->queryInterface(Steinberg::Vst::IComponentHandler::iid, &face),
+              Steinberg::kResultOk);
     EXPECT_EQ(face, static_cast<Steinberg::Vst::IComponentHandler*>(fixture.wrapper));
-    EXPECT_EQ(fixture.wrapper->queryInterface(Steinberg::Vst::IUnitHandler::iid, &face), Steinberg::kResultOk);
+    EXPECT_EQ(fixture.wrapper->queryInterface(Steinberg::Vst::IUnitHandler::iid, &face),
+              Steinberg::kResultOk);
     EXPECT_EQ(fixture.wrapper->queryInterface(Steinberg::Vst::IEditController::iid, &face),
               Steinberg::kNoInterface);
     EXPECT_EQ(face, nullptr);

@@ -86,9 +86,9 @@ TEST(AAXWrapperRender, TheContextFollowsTheTransport)
     fixture.render(64);
     context = fixture.processor->observed.lastContext;
     EXPECT_DOUBLE_EQ(context.tempo, 90.0);
-    const Steinberg::uint32 expected = ProcessContext::kTempoValid | ProcessContext::kPlaying |
-                                       ProcessContext::kTimeSigValid | ProcessContext::kProjectTimeMusicValid |
-                                       ProcessContext::kCycleValid | ProcessContext::kCycleActive;
+    const Steinberg::uint32 expected =
+        ProcessContext::kTempoValid | ProcessContext::kPlaying | ProcessContext::kTimeSigValid |
+        ProcessContext::kProjectTimeMusicValid | ProcessContext::kCycleValid | ProcessContext::kCycleActive;
     EXPECT_EQ(context.state, expected);
     EXPECT_EQ(context.timeSigNumerator, 3);
     EXPECT_DOUBLE_EQ(context.projectTimeMusic, 2.0);
@@ -144,7 +144,7 @@ TEST(AAXWrapperRender, MidiInBecomesEventsAndMappedParameterChanges)
     WrappedFixture fixture(2, true);
     auto& incoming = fixture.instance->midiInput().incoming;
     incoming = {Packet(3, {0x90, 60, 0}), Packet(4, {0x91, 62, 64}, true), Packet(5, {0xA0, 61, 127}),
-                Packet(6, {0xB0, 1, 64}), Packet(7, {0xB0, 7, 100}), Packet(8, {0xE0, 0x00, 0x40}),
+                Packet(6, {0xB0, 1, 64}), Packet(7, {0xB0, 7, 100}),       Packet(8, {0xE0, 0x00, 0x40}),
                 Packet(9, {0xD0, 127})};
     fixture.render(64);
 
@@ -174,7 +174,8 @@ TEST(AAXWrapperRender, MidiInBecomesEventsAndMappedParameterChanges)
     fixture.controller->received.clear();
     fixture.tick();
     ASSERT_EQ(fixture.controller->received.size(), 3u);
-    EXPECT_EQ(fixture.controller->received[1].first, static_cast<Steinberg::uint32>(aaxfixture::kPitchBendParam));
+    EXPECT_EQ(fixture.controller->received[1].first,
+              static_cast<Steinberg::uint32>(aaxfixture::kPitchBendParam));
     EXPECT_DOUBLE_EQ(fixture.controller->received[1].second, 8192.0 / 16383.0);
 }
 
@@ -190,7 +191,8 @@ TEST(AAXWrapperRender, MidiInOfALongBlockGoesToTheSliceItFallsIn)
 
 namespace
 {
-void SendToProcessor(aaxfixture::FixtureProcessor& processor, const char* id, const void* bytes, Steinberg::uint32 size)
+void SendToProcessor(aaxfixture::FixtureProcessor& processor, const char* id, const void* bytes,
+                     Steinberg::uint32 size)
 {
     auto* message = new Steinberg::Vst::HostMessage;
     message->setMessageID(id);

@@ -19,13 +19,15 @@ TEST(AAXWrapperThread, RenderRunsBesideParameterChangesChunksAndTimers)
     float* outputs[2] = {out[0].data(), out[1].data()};
     std::atomic<bool> stop{false};
     std::atomic<int> blocks{0};
-    std::thread audio([&] {
-        while (!stop.load() || blocks.load() < 50)
+    std::thread audio(
+        [&]
         {
-            fixture.instance->render(inputs, outputs, 512);
-            ++blocks;
-        }
-    });
+            while (!stop.load() || blocks.load() < 50)
+            {
+                fixture.instance->render(inputs, outputs, 512);
+                ++blocks;
+            }
+        });
 
     for (int i = 0; i < 300; ++i)
     {

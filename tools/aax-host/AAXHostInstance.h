@@ -42,8 +42,9 @@ public:
     };
 
     // Null with a message in error when the effect cannot be made or initialised.
-    static std::unique_ptr<AAXHostInstance> create(const RecordedEffect& effect, const RecordedComponent& component,
-                                                   float sampleRate, std::string& error);
+    static std::unique_ptr<AAXHostInstance> create(const RecordedEffect& effect,
+                                                   const RecordedComponent& component, float sampleRate,
+                                                   std::string& error);
     ~AAXHostInstance();
     AAXHostInstance(const AAXHostInstance&) = delete;
     AAXHostInstance& operator=(const AAXHostInstance&) = delete;

@@ -30,7 +30,8 @@ const RecordedComponent* AAXHostSession::componentFor(int32_t channels) const
         const RecordedComponent* component = registered->components[i];
         const auto input = static_cast<uint32_t>(component->property(AAX_eProperty_InputStemFormat));
         const auto output = static_cast<uint32_t>(component->property(AAX_eProperty_OutputStemFormat));
-        if (AAX_STEM_FORMAT_CHANNEL_COUNT(input) == channels && AAX_STEM_FORMAT_CHANNEL_COUNT(output) == channels)
+        if (AAX_STEM_FORMAT_CHANNEL_COUNT(input) == channels &&
+            AAX_STEM_FORMAT_CHANNEL_COUNT(output) == channels)
             return component;
     }
     return nullptr;
@@ -146,9 +147,8 @@ std::string FieldJson(const RecordedField& field)
 
 std::string ComponentJson(const RecordedComponent* component)
 {
-    const auto property = [&](uint32_t id, int32_t fallback = 0) {
-        return static_cast<uint32_t>(component->property(id, fallback));
-    };
+    const auto property = [&](uint32_t id, int32_t fallback = 0)
+    { return static_cast<uint32_t>(component->property(id, fallback)); };
     std::ostringstream out;
     out << "{\"inputStem\":" << Hex(property(AAX_eProperty_InputStemFormat))
         << ",\"outputStem\":" << Hex(property(AAX_eProperty_OutputStemFormat))
@@ -159,9 +159,8 @@ std::string ComponentJson(const RecordedComponent* component)
         << ",\"renderProcedure\":" << (component->processProc ? "true" : "false") << ",\"properties\":"
         << Array(component->processProperties ? component->processProperties->properties
                                               : std::vector<std::pair<uint32_t, int32_t>>{},
-                 [](const std::pair<uint32_t, int32_t>& p) {
-                     return "[" + std::to_string(p.first) + "," + std::to_string(p.second) + "]";
-                 })
+                 [](const std::pair<uint32_t, int32_t>& p)
+                 { return "[" + std::to_string(p.first) + "," + std::to_string(p.second) + "]"; })
         << ",\"fields\":" << Array(component->fields, FieldJson) << "}";
     return out.str();
 }

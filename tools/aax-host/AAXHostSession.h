@@ -27,7 +27,8 @@ public:
     // The component with this many input and output channels, or null.
     const RecordedComponent* componentFor(int32_t channels) const;
     // Null with a message in error when there is no such component or no instance could be made.
-    std::unique_ptr<AAXHostInstance> instantiate(float sampleRate, int32_t channels, std::string& error) const;
+    std::unique_ptr<AAXHostInstance> instantiate(float sampleRate, int32_t channels,
+                                                 std::string& error) const;
     // Fires the module's timers on the calling thread.
     bool advanceTimers(uint32_t milliseconds) const { return module->advanceTimers(milliseconds); }
     const AAXHostModule& loadedModule() const { return *module; }

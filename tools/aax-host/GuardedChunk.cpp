@@ -37,8 +37,8 @@ std::vector<char> GuardedChunk::data() const
 {
     if (!record || record->fSize <= 0)
         return {};
-    const size_t size = static_cast<size_t>(record->fSize) < dataCapacity ? static_cast<size_t>(record->fSize)
-                                                                          : dataCapacity;
+    const size_t size =
+        static_cast<size_t>(record->fSize) < dataCapacity ? static_cast<size_t>(record->fSize) : dataCapacity;
     return std::vector<char>(record->fData, record->fData + size);
 }
 

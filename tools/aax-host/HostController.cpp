@@ -46,7 +46,8 @@ AAX_Result HostController::PostSetValueRequest(AAX_CParamID paramId, double norm
     if (deferEchoes)
         pendingEchoes.emplace_back(id, normalizedValue);
     else if (echoTarget)
-        echoTarget->UpdateParameterNormalizedValue(id.c_str(), normalizedValue, AAX_eUpdateSource_Unspecified);
+        echoTarget->UpdateParameterNormalizedValue(id.c_str(), normalizedValue,
+                                                   AAX_eUpdateSource_Unspecified);
     return AAX_SUCCESS;
 }
 

@@ -48,7 +48,8 @@ AAX_Result HostTransport::GetCurrentNativeSampleLocation(int64_t* sampleLocation
     return AAX_SUCCESS;
 }
 
-AAX_Result HostTransport::GetCurrentLoopPosition(bool* looping, int64_t* loopStartTick, int64_t* loopEndTick) const
+AAX_Result HostTransport::GetCurrentLoopPosition(bool* looping, int64_t* loopStartTick,
+                                                 int64_t* loopEndTick) const
 {
     if (!looping || !loopStartTick || !loopEndTick || !loop)
         return kUnknown;

@@ -30,7 +30,8 @@ public:
     AAX_Result GetCurrentMeter(int32_t* numerator, int32_t* denominator) const override;
     AAX_Result GetCurrentTickPosition(int64_t* ticks) const override;
     AAX_Result GetCurrentNativeSampleLocation(int64_t* sampleLocation) const override;
-    AAX_Result GetCurrentLoopPosition(bool* looping, int64_t* loopStartTick, int64_t* loopEndTick) const override;
+    AAX_Result GetCurrentLoopPosition(bool* looping, int64_t* loopStartTick,
+                                      int64_t* loopEndTick) const override;
 
     // Empty: the host cannot tell.
     std::optional<double> tempo;

@@ -48,8 +48,8 @@ struct Failure
 };
 
 const std::map<std::string, int> kArgumentCounts = {
-    {"describe", 0}, {"params", 0},     {"prepare", 3},     {"set", 2},         {"bypass", 1},
-    {"process", 2},  {"save-chunk", 1}, {"load-chunk", 1},  {"chunk-size", 0},
+    {"describe", 0}, {"params", 0},     {"prepare", 3},    {"set", 2},        {"bypass", 1},
+    {"process", 2},  {"save-chunk", 1}, {"load-chunk", 1}, {"chunk-size", 0},
 };
 
 bool ParseNumber(const std::string& text, double& value)
@@ -121,9 +121,11 @@ private:
         double rate = 0.0;
         double block = 0.0;
         if (!ParseNumber(args[0], rate) || rate < 1000.0 || rate > 768000.0)
-            throw Failure{kUsage, "prepare: the sample rate must be a number from 1000 to 768000, not '" + args[0] + "'"};
+            throw Failure{kUsage, "prepare: the sample rate must be a number from 1000 to 768000, not '" +
+                                      args[0] + "'"};
         if (!ParseNumber(args[1], block) || block < 1 || block > 65536 || block != std::floor(block))
-            throw Failure{kUsage, "prepare: the block size must be a whole number from 1 to 65536, not '" + args[1] + "'"};
+            throw Failure{kUsage, "prepare: the block size must be a whole number from 1 to 65536, not '" +
+                                      args[1] + "'"};
         if (args[2] != "mono" && args[2] != "stereo")
             throw Failure{kUsage, "prepare: the layout must be mono or stereo, not '" + args[2] + "'"};
         makeInstance(static_cast<float>(rate), static_cast<int32_t>(block), args[2] == "mono" ? 1 : 2);
@@ -133,7 +135,8 @@ private:
     {
         double value = 0.0;
         if (!ParseNumber(text, value) || value < 0.0 || value > 1.0)
-            throw Failure{kUsage, "set: the value must be a normalised number from 0 to 1, not '" + text + "'"};
+            throw Failure{kUsage,
+                          "set: the value must be a normalised number from 0 to 1, not '" + text + "'"};
         const AAX_Result result = ready().setParameter(id, value);
         if (result != AAX_SUCCESS)
             throw Failure{kFailed, "set: no parameter '" + id + "' (" + std::to_string(result) + ")"};
@@ -147,7 +150,8 @@ private:
         AAXHostInstance& plugin = ready();
         const AAX_Result result = plugin.setParameter(plugin.masterBypassId(), state == "on" ? 1.0 : 0.0);
         if (result != AAX_SUCCESS)
-            throw Failure{kFailed, "bypass: the plug-in has no master bypass (" + std::to_string(result) + ")"};
+            throw Failure{kFailed,
+                          "bypass: the plug-in has no master bypass (" + std::to_string(result) + ")"};
         settle();
     }
 
@@ -161,15 +165,18 @@ private:
 
         WavAudio output;
         output.sampleRate = input.sampleRate;
-        output.channels.assign(static_cast<size_t>(plugin.outputChannels()), std::vector<float>(input.frames()));
+        output.channels.assign(static_cast<size_t>(plugin.outputChannels()),
+                               std::vector<float>(input.frames()));
         std::vector<float*> in(static_cast<size_t>(plugin.inputChannels()));
         std::vector<float*> out(output.channels.size());
-        std::vector<std::vector<float>> blockIn(in.size(), std::vector<float>(static_cast<size_t>(blockSize)));
+        std::vector<std::vector<float>> blockIn(in.size(),
+                                                std::vector<float>(static_cast<size_t>(blockSize)));
 
         double pendingMs = 0.0;
         for (size_t start = 0; start < input.frames(); start += static_cast<size_t>(blockSize))
         {
-            const auto frames = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(blockSize), input.frames() - start));
+            const auto frames = static_cast<int32_t>(
+                std::min<size_t>(static_cast<size_t>(blockSize), input.frames() - start));
             // A file with fewer channels than the instance feeds its last channel to the rest.
             for (size_t c = 0; c < in.size(); ++c)
             {
@@ -224,11 +231,13 @@ private:
         std::ifstream file(path, std::ios::binary);
         if (!file)
             throw Failure{kFailed, "load-chunk: cannot read " + path};
-        const std::vector<char> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::vector<char> data((std::istreambuf_iterator<char>(file)),
+                                     std::istreambuf_iterator<char>());
         AAXHostInstance& plugin = ready();
         const AAX_Result result = plugin.setChunk(plugin.chunkId(), data);
         if (result != AAX_SUCCESS)
-            throw Failure{kFailed, "load-chunk: the plug-in refused " + path + " (" + std::to_string(result) + ")"};
+            throw Failure{kFailed,
+                          "load-chunk: the plug-in refused " + path + " (" + std::to_string(result) + ")"};
         settle();
     }
 

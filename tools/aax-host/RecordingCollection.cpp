@@ -94,8 +94,8 @@ AAX_IPropertyMap* RecordedComponent::NewPropertyMap()
     return propertyMaps.back().get();
 }
 
-AAX_Result RecordedComponent::AddProcessProc_Native(AAX_CProcessProc proc, AAX_IPropertyMap* properties, void*,
-                                                    void*, int32_t* outProcId)
+AAX_Result RecordedComponent::AddProcessProc_Native(AAX_CProcessProc proc, AAX_IPropertyMap* properties,
+                                                    void*, void*, int32_t* outProcId)
 {
     ThrowIfFaulty(faults, "AddProcessProc_Native");
     processProc = proc;

@@ -71,7 +71,8 @@ public:
     AAX_Result AddAuxOutputStem(AAX_CFieldIndex field, int32_t stemFormat, const char* name) override;
     AAX_IPropertyMap* NewPropertyMap() override;
     AAX_Result AddProcessProc_Native(AAX_CProcessProc processProc, AAX_IPropertyMap* properties,
-                                     void* instanceInitProc, void* backgroundProc, int32_t* outProcId) override;
+                                     void* instanceInitProc, void* backgroundProc,
+                                     int32_t* outProcId) override;
 
     // The field declared at this index; null when none is.
     const RecordedField* field(AAX_CFieldIndex index) const;

@@ -14,8 +14,8 @@ constexpr uint16_t kFormatExtensible = 0xFFFE;
 
 uint32_t Read32(const unsigned char* p)
 {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
 uint16_t Read16(const unsigned char* p)
@@ -46,9 +46,10 @@ float Sample(const unsigned char* p, uint16_t format, uint16_t bits)
     }
     if (bits == 16)
         return static_cast<float>(static_cast<int16_t>(Read16(p))) / 32768.0f;
-    const int32_t raw = static_cast<int32_t>(static_cast<uint32_t>(p[0]) << 8 | static_cast<uint32_t>(p[1]) << 16 |
-                                             static_cast<uint32_t>(p[2]) << 24) >>
-                        8;
+    const int32_t raw =
+        static_cast<int32_t>(static_cast<uint32_t>(p[0]) << 8 | static_cast<uint32_t>(p[1]) << 16 |
+                             static_cast<uint32_t>(p[2]) << 24) >>
+        8;
     return static_cast<float>(raw) / 8388608.0f;
 }
 } // namespace
@@ -61,8 +62,10 @@ bool ReadWav(const std::string& path, WavAudio& audio, std::string& error)
         error = "cannot read " + path;
         return false;
     }
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
+                                           std::istreambuf_iterator<char>());
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
     {
         error = path + " is no WAV file";
         return false;
@@ -97,7 +100,8 @@ bool ReadWav(const std::string& path, WavAudio& audio, std::string& error)
         pos += 8 + body + (body & 1);
     }
 
-    const bool known = (format == kFormatPcm && (bits == 16 || bits == 24)) || (format == kFormatFloat && bits == 32);
+    const bool known =
+        (format == kFormatPcm && (bits == 16 || bits == 24)) || (format == kFormatFloat && bits == 32);
     if (!known || channels == 0 || rate == 0)
     {
         error = path + ": only 16/24-bit PCM and 32-bit float WAV files are read";
