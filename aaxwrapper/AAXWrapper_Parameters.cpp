@@ -4,6 +4,7 @@
 #include "AAXWrapperTaperDelegate.h"
 #include "AAXWrapper_Text.h"
 
+#include "AAX_CBinaryDisplayDelegate.h"
 #include "AAX_CBinaryTaperDelegate.h"
 #include "AAX_CLinearTaperDelegate.h"
 #include "AAX_CStringDisplayDelegate.h"

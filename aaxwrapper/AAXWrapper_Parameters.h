@@ -9,7 +9,6 @@
 #include "AAXWrapper_LatestChanges.h"
 #include "AAXWrapper_RenderContext.h"
 
-#include "AAX_CBinaryDisplayDelegate.h"
 #include "AAX_CEffectParameters.h"
 #include "AAX_CParameter.h"
 

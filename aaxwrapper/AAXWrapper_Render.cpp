@@ -68,9 +68,10 @@ void AAXWrapper_Parameters::RenderAudio(AAXWrapper_RenderContext* context)
 
         // The host may send more than the setup announced: slices of at most kMaxBlockSize, the host's
         // changes in the first.
-        for (int32 start = 0; start < frames; start += kMaxBlockSize)
+        // Stepping by the slice length keeps start within frames, so it cannot overflow.
+        for (int32 start = 0, length = 0; start < frames; start += length)
         {
-            const int32 length = std::min(kMaxBlockSize, frames - start);
+            length = std::min(kMaxBlockSize, frames - start);
             ConnectBuffers(*context, start);
             processData.numSamples = length;
             inputChanges.clearQueue();
@@ -100,7 +101,7 @@ void AAXWrapper_Parameters::ConnectBuffers(const AAXWrapper_RenderContext& conte
     for (int32 b = 0; b < processData.numInputs; ++b)
     {
         AudioBusBuffers& bus = processData.inputs[b];
-        if (!(activeInputBuses & (uint64(1) << b)))
+        if (b >= 64 || !(activeInputBuses & (uint64(1) << b)))
         {
             bus.silenceFlags = ~uint64(0);
             continue;
@@ -118,7 +119,7 @@ void AAXWrapper_Parameters::ConnectBuffers(const AAXWrapper_RenderContext& conte
     {
         AudioBusBuffers& bus = processData.outputs[b];
         bus.silenceFlags = 0;
-        if (!(activeOutputBuses & (uint64(1) << b)))
+        if (b >= 64 || !(activeOutputBuses & (uint64(1) << b)))
             continue;
         for (int32 c = 0; c < bus.numChannels; ++c, ++nextOutput)
         {

@@ -10,6 +10,18 @@ AAX_Result Missing()
 {
     return AAX_ERROR_INVALID_PARAMETER_ID;
 }
+
+// One parameter query: a null output and an unknown identifier answer the same everywhere.
+template <typename Out, typename Read>
+AAX_Result Query(const AAX_CParameterManager& manager, AAX_CParamID identifier, Out* out, Read read)
+{
+    const AAX_IParameter* parameter = manager.GetParameterByID(identifier);
+    if (!out)
+        return AAX_ERROR_NULL_OBJECT;
+    if (!parameter)
+        return Missing();
+    return read(*parameter, *out);
+}
 } // namespace
 
 AAX_Result AAX_CEffectParameters::Initialize(AAX_IController* hostController)
@@ -65,114 +77,103 @@ AAX_Result AAX_CEffectParameters::GetParameterIDFromIndex(int32_t index, AAX_ISt
 
 AAX_Result AAX_CEffectParameters::GetParameterName(AAX_CParamID identifier, AAX_IString* name) const
 {
-    const AAX_IParameter* parameter = mParameterManager.GetParameterByID(identifier);
-    if (!name)
-        return AAX_ERROR_NULL_OBJECT;
-    if (!parameter)
-        return Missing();
-    name->Set(parameter->Name().Get());
-    return AAX_SUCCESS;
+    return Query(mParameterManager, identifier, name,
+                 [](const AAX_IParameter& p, AAX_IString& out)
+                 {
+                     out.Set(p.Name().Get());
+                     return AAX_SUCCESS;
+                 });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterNormalizedValue(AAX_CParamID identifier, double* value) const
 {
-    const AAX_IParameter* parameter = mParameterManager.GetParameterByID(identifier);
-    if (!value)
-        return AAX_ERROR_NULL_OBJECT;
-    if (!parameter)
-        return Missing();
-    *value = parameter->GetNormalizedValue();
-    return AAX_SUCCESS;
+    return Query(mParameterManager, identifier, value,
+                 [](const AAX_IParameter& p, double& out)
+                 {
+                     out = p.GetNormalizedValue();
+                     return AAX_SUCCESS;
+                 });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterDefaultNormalizedValue(AAX_CParamID identifier,
                                                                      double* value) const
 {
-    const AAX_IParameter* parameter = mParameterManager.GetParameterByID(identifier);
-    if (!value)
-        return AAX_ERROR_NULL_OBJECT;
-    if (!parameter)
-        return Missing();
-    *value = parameter->GetNormalizedDefaultValue();
-    return AAX_SUCCESS;
+    return Query(mParameterManager, identifier, value,
+                 [](const AAX_IParameter& p, double& out)
+                 {
+                     out = p.GetNormalizedDefaultValue();
+                     return AAX_SUCCESS;
+                 });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterNumberOfSteps(AAX_CParamID identifier, int32_t* steps) const
 {
-    const AAX_IParameter* parameter = mParameterManager.GetParameterByID(identifier);
-    if (!steps)
-        return AAX_ERROR_NULL_OBJECT;
-    if (!parameter)
-        return Missing();
-    *steps = static_cast<int32_t>(parameter->GetNumberOfSteps());
-    return AAX_SUCCESS;
+    return Query(mParameterManager, identifier, steps,
+                 [](const AAX_IParameter& p, int32_t& out)
+                 {
+                     out = static_cast<int32_t>(p.GetNumberOfSteps());
+                     return AAX_SUCCESS;
+                 });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterType(AAX_CParamID identifier, AAX_EParameterType* type) const
 {
-    const AAX_IParameter* parameter = mParameterManager.GetParameterByID(identifier);
-    if (!type)
-        return AAX_ERROR_NULL_OBJECT;
-    if (!parameter)
-        return Missing();
-    *type = parameter->GetType();
-    return AAX_SUCCESS;
+    return Query(mParameterManager, identifier, type,
+                 [](const AAX_IParameter& p, AAX_EParameterType& out)
+                 {
+                     out = p.GetType();
+                     return AAX_SUCCESS;
+                 });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterIsAutomatable(AAX_CParamID identifier, bool* automatable) const
 {
-    const AAX_IParameter* parameter = mParameterManager.GetParameterByID(identifier);
-    if (!automatable)
-        return AAX_ERROR_NULL_OBJECT;
-    if (!parameter)
-        return Missing();
-    *automatable = parameter->Automatable();
-    return AAX_SUCCESS;
+    return Query(mParameterManager, identifier, automatable,
+                 [](const AAX_IParameter& p, bool& out)
+                 {
+                     out = p.Automatable();
+                     return AAX_SUCCESS;
+                 });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterValueString(AAX_CParamID identifier, AAX_IString* text,
                                                           int32_t maxLength) const
 {
-    const AAX_IParameter* parameter = mParameterManager.GetParameterByID(identifier);
-    if (!text)
-        return AAX_ERROR_NULL_OBJECT;
-    if (!parameter)
-        return Missing();
-    // A positive limit asks for the short form; none for the full one.
-    AAX_CString value;
-    const bool made =
-        maxLength > 0 ? parameter->GetValueString(maxLength, &value) : parameter->GetValueString(&value);
-    if (made)
-        text->Set(value.Get());
-    return AAX_SUCCESS;
+    return Query(mParameterManager, identifier, text,
+                 [maxLength](const AAX_IParameter& p, AAX_IString& out)
+                 {
+                     // A positive limit asks for the short form; none for the full one.
+                     AAX_CString value;
+                     if (maxLength > 0 ? p.GetValueString(maxLength, &value) : p.GetValueString(&value))
+                         out.Set(value.Get());
+                     return AAX_SUCCESS;
+                 });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterStringFromValue(AAX_CParamID identifier, double normalizedValue,
                                                               AAX_IString* text, int32_t maxLength) const
 {
-    const AAX_IParameter* parameter = mParameterManager.GetParameterByID(identifier);
-    if (!text)
-        return AAX_ERROR_NULL_OBJECT;
-    if (!parameter)
-        return Missing();
-    AAX_CString value;
-    if (parameter->GetNormalizedValueString(normalizedValue, maxLength, &value))
-        text->Set(value.Get());
-    return AAX_SUCCESS;
+    return Query(mParameterManager, identifier, text,
+                 [&](const AAX_IParameter& p, AAX_IString& out)
+                 {
+                     AAX_CString value;
+                     if (p.GetNormalizedValueString(normalizedValue, maxLength, &value))
+                         out.Set(value.Get());
+                     return AAX_SUCCESS;
+                 });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterValueFromString(AAX_CParamID identifier,
                                                               double* normalizedValue,
                                                               const AAX_IString& text) const
 {
-    const AAX_IParameter* parameter = mParameterManager.GetParameterByID(identifier);
-    if (!normalizedValue)
-        return AAX_ERROR_NULL_OBJECT;
-    if (!parameter)
-        return Missing();
-    if (!parameter->GetNormalizedValueFromString(AAX_CString(text.Get()), normalizedValue))
-        return Missing();
-    return AAX_SUCCESS;
+    return Query(mParameterManager, identifier, normalizedValue,
+                 [&](const AAX_IParameter& p, double& out)
+                 {
+                     return p.GetNormalizedValueFromString(AAX_CString(text.Get()), &out)
+                                ? AAX_SUCCESS
+                                : AAX_ERROR_INVALID_PARAMETER_ID;
+                 });
 }
 
 AAX_Result AAX_CEffectParameters::SetParameterNormalizedValue(AAX_CParamID identifier, double normalizedValue)

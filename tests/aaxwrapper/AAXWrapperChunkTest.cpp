@@ -1,5 +1,6 @@
 #include "WrappedFixture.h"
 
+#include <atomic>
 #include <cstring>
 
 using namespace aaxtest;
@@ -194,4 +195,51 @@ TEST_F(ChunkFixture, CompareIgnoresTheBypassAndForeignChunksButSeesOneStep)
     EXPECT_FALSE(equal(controllerByte));
 
     EXPECT_FALSE(equal(std::vector<char>(present.begin(), present.begin() + 60)));
+}
+
+namespace
+{
+// A controller whose state cannot be written while refuseState is set.
+std::atomic<bool> refuseState{false};
+
+class FlakyController : public aaxfixture::FixtureController
+{
+public:
+    FlakyController() : FixtureController(false) {}
+    Steinberg::tresult PLUGIN_API getState(Steinberg::IBStream* stream) override
+    {
+        return refuseState ? Steinberg::kResultFalse : FixtureController::getState(stream);
+    }
+};
+
+Steinberg::FUnknown* MakeFlakyController(void*)
+{
+    return static_cast<Steinberg::Vst::IEditController*>(new FlakyController);
+}
+} // namespace
+
+TEST(AAXWrapperChunkSize, OnlyACompleteStateSetsTheSizeAndNoChunkOutgrowsWhatWasAnnounced)
+{
+    constexpr AAX_CTypeID kFlakyId = AAX_FourCharCode("flky");
+    std::unique_ptr<AAX_IEffectParameters> effect(AAXWrapper_CreateEffectParameters(
+        FactoryWithController(MakeFlakyController), aaxfixture::kProcessorUid, kFlakyId));
+    ASSERT_TRUE(effect);
+    ardix::aaxhost::HostController host(48000.0f, AAX_eStemFormat_Stereo, AAX_eStemFormat_Stereo);
+    ASSERT_EQ(effect->Initialize(&host), AAX_SUCCESS);
+
+    refuseState = true;
+    uint32_t size = 0;
+    ASSERT_EQ(effect->GetChunkSize(kFlakyId, &size), AAX_SUCCESS);
+    EXPECT_EQ(size, 140u) << "the controller's side is empty";
+    refuseState = false;
+    // The state is whole again and longer than the host's record: refused, nothing written past it.
+    ardix::aaxhost::GuardedChunk shortRecord(size);
+    EXPECT_EQ(effect->GetChunk(kFlakyId, shortRecord.chunk()), AAX_ERROR_INCORRECT_CHUNK_SIZE);
+
+    ASSERT_EQ(effect->GetChunkSize(kFlakyId, &size), AAX_SUCCESS);
+    EXPECT_EQ(size, 156u);
+    ardix::aaxhost::GuardedChunk record(size);
+    EXPECT_EQ(effect->GetChunk(kFlakyId, record.chunk()), AAX_SUCCESS);
+    EXPECT_EQ(record.chunk()->fSize, 156);
+    effect->Uninitialize();
 }

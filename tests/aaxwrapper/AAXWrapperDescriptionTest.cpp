@@ -2,8 +2,6 @@
 
 #include "AAXWrapper_RenderContext.h"
 
-#include "vst3/CPluginFactory.h"
-
 #include <stdexcept>
 
 using namespace aaxtest;
@@ -198,11 +196,6 @@ public:
     }
 };
 
-Steinberg::FUnknown* MakeProcessor(void*)
-{
-    return static_cast<Steinberg::Vst::IAudioProcessor*>(new aaxfixture::FixtureProcessor(false));
-}
-
 Steinberg::FUnknown* MakeRefusingController(void*)
 {
     return static_cast<Steinberg::Vst::IEditController*>(new RefusingController);
@@ -211,18 +204,7 @@ Steinberg::FUnknown* MakeRefusingController(void*)
 
 TEST_F(AAXWrapperCreation, AControllerThatRefusesToInitialiseLeavesNothingBehind)
 {
-    Steinberg::PFactoryInfo info("Quorindal", "", "", 0);
-    auto* factory = new Steinberg::CPluginFactory(info);
-    Steinberg::TUID cid;
-    aaxfixture::kProcessorUid.toTUID(cid);
-    Steinberg::PClassInfo2 processorInfo(cid, 1, kVstAudioEffectClass, "P", 0, "Fx", nullptr, "1.1",
-                                         "VST 3.6.5");
-    factory->registerClass(&processorInfo, MakeProcessor);
-    aaxfixture::kControllerUid.toTUID(cid);
-    Steinberg::PClassInfo2 controllerInfo(cid, 1, kVstComponentControllerClass, "C", 0, "", nullptr, "1.1",
-                                          "VST 3.6.5");
-    factory->registerClass(&controllerInfo, MakeRefusingController);
-
+    Steinberg::IPluginFactory* factory = FactoryWithController(MakeRefusingController);
     EXPECT_EQ(AAXWrapper_CreateEffectParameters(factory, aaxfixture::kProcessorUid, 1), nullptr);
 }
 

@@ -9,6 +9,7 @@
 #include "AAXWrapper_Description.h"
 #include "AAXWrapper_Parameters.h"
 
+#include "vst3/CPluginFactory.h"
 #include "vst3/ModuleEntry.h"
 #include "vst3/TimerRunLoop.h"
 
@@ -26,6 +27,25 @@ inline AAX_IEffectParameters* CreateMidiFixture()
 {
     return AAXWrapper_CreateEffectParameters(GetPluginFactory(), aaxfixture::kMidiProcessorUid,
                                              AAX_FourCharCode("afxM"));
+}
+
+// A factory of the fixture's plain processor and a controller of the test's own making.
+inline Steinberg::IPluginFactory*
+FactoryWithController(Steinberg::CPluginFactory::CreateFunction makeController)
+{
+    auto* factory = new Steinberg::CPluginFactory(Steinberg::PFactoryInfo("Quorindal", "", "", 0));
+    Steinberg::TUID cid;
+    aaxfixture::kProcessorUid.toTUID(cid);
+    Steinberg::PClassInfo2 processor(cid, 1, kVstAudioEffectClass, "P", 0, "Fx", nullptr, "1.1", "VST 3.6.5");
+    factory->registerClass(
+        &processor,
+        [](void*) -> Steinberg::FUnknown*
+        { return static_cast<Steinberg::Vst::IAudioProcessor*>(new aaxfixture::FixtureProcessor(false)); });
+    aaxfixture::kControllerUid.toTUID(cid);
+    Steinberg::PClassInfo2 controller(cid, 1, kVstComponentControllerClass, "C", 0, "", nullptr, "1.1",
+                                      "VST 3.6.5");
+    factory->registerClass(&controller, makeController);
+    return factory;
 }
 
 inline AAXWrapper_EffectValues MidiValues()
