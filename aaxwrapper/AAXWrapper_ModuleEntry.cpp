@@ -1,0 +1,32 @@
+// Compiled into each AAX module: the registration entry's description, the VST3 module entries and
+// the timer pump. The product supplies AAXWrapper_GetEffectValues and GetPluginFactory.
+#include "AAXWrapper_ModuleEntry.h"
+
+#include "AAXWrapper_Description.h"
+#include "AAXWrapper_Module.h"
+
+#include "AAX_Exports.h"
+
+#include "vst3/ModuleEntry.h"
+#include "vst3/TimerRunLoop.h"
+
+AAX_Result GetEffectDescriptions(AAX_ICollection* collection)
+{
+    return GetEffectDescriptions(collection, AAXWrapper_GetEffectValues());
+}
+
+SMTG_EXPORT_SYMBOL bool InitDll()
+{
+    AAXWrapper_StoreModuleHandle();
+    return true;
+}
+
+SMTG_EXPORT_SYMBOL bool ExitDll()
+{
+    return true;
+}
+
+AAXWRAPPER_EXPORT void AAXWrapper_AdvanceTimers(uint32_t milliseconds)
+{
+    Steinberg::TimerRunLoop::current().advance(milliseconds);
+}
