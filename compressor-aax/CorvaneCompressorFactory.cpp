@@ -1,0 +1,54 @@
+#include "CorvaneCompressorFactory.h"
+
+#include "CorvaneCompressorController.h"
+#include "CorvaneCompressorProcessor.h"
+#include "CorvaneCompressorProduct.h"
+
+#include "FactoryInfo.h"
+#include "vst3/CPluginFactory.h"
+
+#include <new>
+
+using namespace Steinberg;
+
+namespace
+{
+CPluginFactory* MakeFactory()
+{
+    using namespace CorvaneCompressorProduct;
+    static const PClassInfo2 processorClass =
+        FactoryInfo::MakeProcessorClassInfo(kProcessorClassId, kProcessorClassName, kCategory);
+    static const PClassInfo2 controllerClass =
+        FactoryInfo::MakeControllerClassInfo(kControllerClassId, kControllerClassName);
+
+    InitFactoryInfo();
+    IPtr<CPluginFactory> factory = owned(new CPluginFactory(GetFactoryInfo()));
+    factory->registerClass(&processorClass, CorvaneCompressorProcessor::createInstance);
+    factory->registerClass(&controllerClass, CorvaneCompressorController::createInstance);
+    return factory.take();
+}
+} // namespace
+
+namespace CorvaneCompressorFactory
+{
+IPluginFactory* GetPluginFactory()
+{
+    try
+    {
+        // The module's own reference keeps the factory alive whatever its callers release; a failed
+        // first try is tried again on the next call.
+        static CPluginFactory* const factory = MakeFactory();
+        factory->addRef();
+        return factory;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+
+void MakeProcessorUID(FUID& uid)
+{
+    uid = FUID::fromTUID(CorvaneCompressorProduct::kProcessorClassId);
+}
+} // namespace CorvaneCompressorFactory
