@@ -198,6 +198,20 @@ TEST_F(TolvanEQProcessorTest, MonoFiltersItsChannelAndStillMetersBothSlots)
     EXPECT_NEAR(20.0 * std::log10(0.25) / 60.0 + 1.0, meterOnly.Processor().GetMeterValue(), 1e-6);
 }
 
+// An output whose input channel the host left unconnected gets the bands' silence, not what the host's
+// buffer held (which the gain would otherwise raise block after block).
+TEST_F(TolvanEQProcessorTest, OutputOfAnUnconnectedInputIsSilent)
+{
+    eq.Set(params::kGain, 12.0);
+    Channels in = Noise(2, kBlock);
+    Channels out = Constant(2, kBlock, 0.7f);
+    float* inPointers[] = {in[0].data(), nullptr};
+    float* outPointers[] = {out[0].data(), out[1].data()};
+    eq.host.ProcessBuffers(inPointers, outPointers, kBlock);
+    for (float sample : out[1])
+        ASSERT_EQ(0.0f, sample);
+}
+
 // A host block far longer than the set-up size sounds as the same signal in short, uneven blocks.
 TEST_F(TolvanEQProcessorTest, LongBlocksSoundAsShortOnes)
 {
