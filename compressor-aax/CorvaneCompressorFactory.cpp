@@ -5,9 +5,6 @@
 #include "CorvaneCompressorProduct.h"
 
 #include "FactoryInfo.h"
-#include "vst3/CPluginFactory.h"
-
-#include <new>
 
 using namespace Steinberg;
 
@@ -20,12 +17,8 @@ CPluginFactory* MakeFactory()
         FactoryInfo::MakeProcessorClassInfo(kProcessorClassId, kProcessorClassName, kCategory);
     static const PClassInfo2 controllerClass =
         FactoryInfo::MakeControllerClassInfo(kControllerClassId, kControllerClassName);
-
-    InitFactoryInfo();
-    IPtr<CPluginFactory> factory = owned(new CPluginFactory(GetFactoryInfo()));
-    factory->registerClass(&processorClass, CorvaneCompressorProcessor::createInstance);
-    factory->registerClass(&controllerClass, CorvaneCompressorController::createInstance);
-    return factory.take();
+    return FactoryInfo::MakePluginFactory(processorClass, CorvaneCompressorProcessor::createInstance,
+                                          controllerClass, CorvaneCompressorController::createInstance);
 }
 } // namespace
 
@@ -33,18 +26,7 @@ namespace CorvaneCompressorFactory
 {
 IPluginFactory* GetPluginFactory()
 {
-    try
-    {
-        // The module's own reference keeps the factory alive whatever its callers release; a failed
-        // first try is tried again on the next call.
-        static CPluginFactory* const factory = MakeFactory();
-        factory->addRef();
-        return factory;
-    }
-    catch (const std::bad_alloc&)
-    {
-        return nullptr;
-    }
+    return FactoryInfo::GetModuleFactory<MakeFactory>();
 }
 
 void MakeProcessorUID(FUID& uid)

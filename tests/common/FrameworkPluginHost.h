@@ -5,6 +5,8 @@
 // answers "ProTools" and are connected both ways, processing is set up once, blocks are processed with
 // the host's parameter changes at offset 0, and the 40 ms timer runs on this thread's fake clock.
 
+#include "ProductTestHelpers.h"
+
 #include "vst3/HostProcessData.h"
 #include "vst3/ParameterChanges.h"
 #include "vst3/TimerRunLoop.h"
@@ -25,8 +27,6 @@
 
 namespace aaxtest
 {
-using Channels = std::vector<std::vector<float>>;
-
 // The host application of the AAX wrapper: it names itself "ProTools" and makes messages.
 class ProToolsHost : public Steinberg::Vst::HostApplication
 {

@@ -15,13 +15,7 @@ using namespace compaaxtest;
 
 namespace
 {
-std::string Narrow(const TChar* text)
-{
-    std::string narrow;
-    for (; *text; ++text)
-        narrow += static_cast<char>(*text);
-    return narrow;
-}
+using aaxtest::Narrow;
 
 class CorvaneCompressorControllerTest : public ::testing::Test
 {
@@ -93,21 +87,7 @@ TEST_F(CorvaneCompressorControllerTest, RatioMarksSitAtTheirKnobPositions)
 
 TEST_F(CorvaneCompressorControllerTest, ProcessorAndControllerDefineTheSameParameters)
 {
-    for (int i = 0; i < params::kNumParams; ++i)
-    {
-        const IParam* a = comp.Processor().GetParam(i);
-        const IParam* b = comp.Controller().GetParam(i);
-        EXPECT_STREQ(a->GetName(), b->GetName());
-        EXPECT_STREQ(a->GetLabel(), b->GetLabel());
-        EXPECT_EQ(a->GetType(), b->GetType());
-        EXPECT_EQ(a->GetDefault(), b->GetDefault());
-        EXPECT_EQ(a->GetMin(), b->GetMin());
-        EXPECT_EQ(a->GetMax(), b->GetMax());
-        EXPECT_EQ(a->GetStep(), b->GetStep());
-        EXPECT_EQ(a->GetCanAutomate(), b->GetCanAutomate());
-        EXPECT_EQ(a->GetNDisplayTexts(), b->GetNDisplayTexts());
-        EXPECT_EQ(a->GetNMappingPoints(), b->GetNMappingPoints());
-    }
+    aaxtest::ExpectSameParameters(comp.Processor(), comp.Controller());
 }
 
 // Whatever value reaches a switch, from the host or from a stored state, the text the host shows, the

@@ -8,6 +8,7 @@
 #include "CorvaneCompressorProcessor.h"
 #include "CorvaneCompressorProduct.h"
 #include "FrameworkPluginHost.h"
+#include "ProductTestHelpers.h"
 
 #include "CComp.h"
 
@@ -16,6 +17,9 @@
 namespace compaaxtest
 {
 using aaxtest::Channels;
+using aaxtest::Constant;
+using aaxtest::ExpectNear;
+using aaxtest::Noise;
 namespace params = CorvaneCompressorParameters;
 
 class CompressorHost
@@ -46,25 +50,6 @@ public:
     Steinberg::IPtr<Steinberg::IPluginFactory> factory;
     aaxtest::FrameworkPluginHost host;
 };
-
-inline Channels Constant(int channels, int frames, float value)
-{
-    return Channels(static_cast<size_t>(channels), std::vector<float>(static_cast<size_t>(frames), value));
-}
-
-// Deterministic noise, different on each channel.
-inline Channels Noise(int channels, int frames, float amplitude = 0.5f, unsigned seed = 1)
-{
-    Channels signal(static_cast<size_t>(channels), std::vector<float>(static_cast<size_t>(frames)));
-    unsigned state = seed;
-    for (auto& channel : signal)
-        for (float& sample : channel)
-        {
-            state = state * 1664525u + 1013904223u;
-            sample = amplitude * (static_cast<float>(state >> 8) / 8388608.0f - 1.0f);
-        }
-    return signal;
-}
 
 struct Settings
 {

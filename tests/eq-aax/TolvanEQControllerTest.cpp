@@ -15,13 +15,7 @@ using namespace eqaaxtest;
 
 namespace
 {
-std::string Narrow(const TChar* text)
-{
-    std::string narrow;
-    for (; *text; ++text)
-        narrow += static_cast<char>(*text);
-    return narrow;
-}
+using aaxtest::Narrow;
 
 class TolvanEQControllerTest : public ::testing::Test
 {
@@ -108,24 +102,7 @@ TEST_F(TolvanEQControllerTest, FrequencyMarksSitAtTheirKnobPositions)
 
 TEST_F(TolvanEQControllerTest, ProcessorAndControllerDefineTheSameParameters)
 {
-    for (int i = 0; i < params::kNumParams; ++i)
-    {
-        const IParam* a = eq.Processor().GetParam(i);
-        const IParam* b = eq.Controller().GetParam(i);
-        EXPECT_STREQ(a->GetName(), b->GetName());
-        EXPECT_STREQ(a->GetLabel(), b->GetLabel());
-        EXPECT_EQ(a->GetType(), b->GetType());
-        EXPECT_EQ(a->GetDefault(), b->GetDefault());
-        EXPECT_EQ(a->GetMin(), b->GetMin());
-        EXPECT_EQ(a->GetMax(), b->GetMax());
-        EXPECT_EQ(a->GetStep(), b->GetStep());
-        ASSERT_EQ(a->GetNMappingPoints(), b->GetNMappingPoints());
-        for (int p = 0; p < a->GetNMappingPoints(); ++p)
-        {
-            EXPECT_EQ(a->GetMappingPoint(p)->normalised, b->GetMappingPoint(p)->normalised);
-            EXPECT_EQ(a->GetMappingPoint(p)->plain, b->GetMappingPoint(p)->plain);
-        }
-    }
+    aaxtest::ExpectSameParameters(eq.Processor(), eq.Controller());
 }
 
 TEST_F(TolvanEQControllerTest, GainMessageMovesTheMeterWithinItsScale)

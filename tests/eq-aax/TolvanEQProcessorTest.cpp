@@ -32,15 +32,6 @@ protected:
         return out;
     }
 
-    static void ExpectNear(const std::vector<std::vector<double>>& expected, const Channels& actual,
-                           double tolerance)
-    {
-        ASSERT_EQ(expected.size(), actual.size());
-        for (size_t c = 0; c < expected.size(); ++c)
-            for (size_t i = 0; i < expected[c].size(); ++i)
-                ASSERT_NEAR(expected[c][i], actual[c][i], tolerance) << "channel " << c << " sample " << i;
-    }
-
     EqHost eq;
 };
 
@@ -225,19 +216,8 @@ TEST_F(TolvanEQProcessorTest, LongBlocksSoundAsShortOnes)
     const Channels input = Noise(2, 5000);
     const Channels whole = eq.host.Process(input);
 
-    Channels pieces(2);
-    constexpr size_t kShort = 300;
-    for (size_t start = 0; start < input[0].size(); start += kShort)
-    {
-        const size_t end = std::min(input[0].size(), start + kShort);
-        Channels slice(2);
-        for (int c = 0; c < 2; ++c)
-            slice[c].assign(input[c].begin() + static_cast<long>(start),
-                            input[c].begin() + static_cast<long>(end));
-        const Channels out = sliced.host.Process(slice);
-        for (int c = 0; c < 2; ++c)
-            pieces[c].insert(pieces[c].end(), out[c].begin(), out[c].end());
-    }
+    const Channels pieces = aaxtest::ProcessInSlices(
+        input, 300, [&](const Channels& slice) { return sliced.host.Process(slice); });
     EXPECT_EQ(pieces, whole);
 }
 

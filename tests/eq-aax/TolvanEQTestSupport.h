@@ -4,6 +4,7 @@
 // and settled by hand.
 
 #include "FrameworkPluginHost.h"
+#include "ProductTestHelpers.h"
 #include "TolvanEQController.h"
 #include "TolvanEQFactory.h"
 #include "TolvanEQParameters.h"
@@ -24,6 +25,9 @@
 namespace eqaaxtest
 {
 using aaxtest::Channels;
+using aaxtest::Constant;
+using aaxtest::ExpectNear;
+using aaxtest::Noise;
 namespace params = TolvanEQParameters;
 
 class EqHost
@@ -48,25 +52,6 @@ public:
     Steinberg::IPtr<Steinberg::IPluginFactory> factory;
     aaxtest::FrameworkPluginHost host;
 };
-
-inline Channels Constant(int channels, int frames, float value)
-{
-    return Channels(static_cast<size_t>(channels), std::vector<float>(static_cast<size_t>(frames), value));
-}
-
-// Deterministic noise, different on each channel.
-inline Channels Noise(int channels, int frames, float amplitude = 0.5f, unsigned seed = 1)
-{
-    Channels signal(static_cast<size_t>(channels), std::vector<float>(static_cast<size_t>(frames)));
-    unsigned state = seed;
-    for (auto& channel : signal)
-        for (float& sample : channel)
-        {
-            state = state * 1664525u + 1013904223u;
-            sample = amplitude * (static_cast<float>(state >> 8) / 8388608.0f - 1.0f);
-        }
-    return signal;
-}
 
 // The bands on one channel as the processor should run them: set to the plain values and settled.
 class ReferenceBands
