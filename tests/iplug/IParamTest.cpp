@@ -189,6 +189,26 @@ TEST(IParamTest, SetNormalizedDoesNotRoundADoubleParameterToItsStep)
     EXPECT_DOUBLE_EQ(0.3, param.GetValue());
 }
 
+TEST(IParamTest, SwitchLandsOnAPositionWhateverComesIn)
+{
+    IParam param;
+    param.InitBool("AutoRelease", true);
+    EXPECT_EQ(IParam::kTypeBool, param.GetType());
+    EXPECT_EQ(1.0, param.GetDefault());
+    EXPECT_EQ(0.0, param.GetMin());
+    EXPECT_EQ(1.0, param.GetMax());
+    EXPECT_EQ(0, param.GetDisplayPrecision());
+
+    param.SetNormalized(0.3);
+    EXPECT_EQ(0.0, param.GetValue());
+    param.SetNormalized(0.5);
+    EXPECT_EQ(1.0, param.GetValue());
+    EXPECT_EQ(0.0, param.Constrain(0.49));
+    EXPECT_EQ(1.0, param.Constrain(0.7));
+    EXPECT_EQ(1.0, param.Constrain(12.0));
+    EXPECT_EQ(0.0, param.Constrain(std::numeric_limits<double>::quiet_NaN()));
+}
+
 TEST(IParamTest, GetNormalizedClampsThePlainValueFirst)
 {
     IParam param;

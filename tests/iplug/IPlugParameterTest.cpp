@@ -84,6 +84,20 @@ TEST(IPlugParameterTest, UnitTextIsEmptyWhenTheDefaultHasADisplayText)
     EXPECT_EQ(TextAt(*parameter, 0.0), "off");
 }
 
+TEST(IPlugParameterTest, SwitchShowsThePositionTheValueTakes)
+{
+    IParam param;
+    param.InitBool("AutoRelease", true);
+    param.SetDisplayText(0, "off");
+    param.SetDisplayText(1, "on");
+    IPlugParameter parameter(&param, 5, ParameterInfo::kCanAutomate, 0);
+    EXPECT_EQ(1, parameter.getInfo().stepCount);
+    EXPECT_EQ("off", TextAt(parameter, 0.0));
+    EXPECT_EQ("off", TextAt(parameter, 0.3));
+    EXPECT_EQ("on", TextAt(parameter, 0.7)); // a set value of 0.7 lands on 1
+    EXPECT_EQ("on", TextAt(parameter, 1.0));
+}
+
 TEST(IPlugParameterTest, ClassIdentity)
 {
     GainParam gain;

@@ -1,6 +1,7 @@
 #include "FactoryInfo.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
+#include "pluginterfaces/base/smartpointer.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 
 #include <cstring>
@@ -50,5 +51,17 @@ PClassInfo2 MakeControllerClassInfo(const TUID cid, const char* name)
 {
     return PClassInfo2(cid, PClassInfo::kManyInstances, kVstComponentControllerClass, name, 0, "", "",
                        kClassVersion, kSdkVersion);
+}
+
+CPluginFactory* MakePluginFactory(const PClassInfo2& processorClass,
+                                  CPluginFactory::CreateFunction createProcessor,
+                                  const PClassInfo2& controllerClass,
+                                  CPluginFactory::CreateFunction createController)
+{
+    InitFactoryInfo();
+    IPtr<CPluginFactory> factory = owned(new CPluginFactory(GetFactoryInfo()));
+    factory->registerClass(&processorClass, createProcessor);
+    factory->registerClass(&controllerClass, createController);
+    return factory.take();
 }
 } // namespace FactoryInfo

@@ -47,6 +47,13 @@ void IParam::InitDouble(const char* newName, double defaultVal, double minVal, d
         shape = newShape;
 }
 
+void IParam::InitBool(const char* newName, bool defaultVal, const char* newLabel, const char* newGroup)
+{
+    if (type == kTypeNone)
+        type = kTypeBool;
+    InitDouble(newName, defaultVal ? 1.0 : 0.0, 0.0, 1.0, 1.0, newLabel, newGroup);
+}
+
 void IParam::SetDisplayText(int32_t displayValue, const char* text)
 {
     DisplayText entry{};
@@ -114,18 +121,23 @@ double IParam::Clamp(double plain) const
     return plain;
 }
 
+double IParam::Constrain(double plain) const
+{
+    if (type != kTypeDouble && !std::isnan(plain))
+        plain = std::floor(plain / step + 0.5) * step;
+    return Clamp(plain);
+}
+
 void IParam::SetNormalized(double normalised)
 {
     // A host or editor value outside [0, 1], or NaN, must not carry the DSP outside the range.
     if (std::isnan(normalised))
         return;
     normalised = normalised < 0.0 ? 0.0 : (normalised > 1.0 ? 1.0 : normalised);
-    double plain = FromNormalizedParam(normalised);
-    if (type != kTypeDouble)
-        plain = std::floor(plain / step + 0.5) * step;
+    const double plain = FromNormalizedParam(normalised);
     if (std::isnan(plain))
         return;
-    SetValue(Clamp(plain));
+    SetValue(Constrain(plain));
 }
 
 double IParam::GetNormalized(double plain) const

@@ -13,6 +13,7 @@ public:
     enum EParamType : int32_t
     {
         kTypeNone = 0,
+        kTypeBool = 1,
         kTypeDouble = 4
     };
 
@@ -36,6 +37,8 @@ public:
 
     void InitDouble(const char* name, double defaultValue, double minValue, double maxValue, double step,
                     const char* label = "", const char* group = "", double shape = 1.0);
+    // A two-position switch over 0..1: whatever value comes in, from host, editor or state, lands on 0 or 1.
+    void InitBool(const char* name, bool defaultValue, const char* label = "", const char* group = "");
     void SetDisplayText(int32_t value, const char* text);
     void AddMappingPoint(double normalised, double plain);
 
@@ -60,6 +63,8 @@ public:
     double GetValue() const { return value.load(std::memory_order_relaxed); }
     // A plain value limited to [min, max]; NaN gives min.
     double Clamp(double plain) const;
+    // A plain value as this record holds it: clamped and, unless continuous, on a step.
+    double Constrain(double plain) const;
 
     EParamType GetType() const { return type; }
     double GetMin() const { return min; }

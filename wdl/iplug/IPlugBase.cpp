@@ -114,7 +114,7 @@ int32_t IPlugBase::ReadParamBlock(const ByteChunk& chunk, int32_t pos, double* v
         // A block that ends early leaves this and the following parameters as they are.
         if (pos < 0)
             continue;
-        values[i] = param->Clamp(v);
+        values[i] = param->Constrain(v);
         delivered[i] = true;
     }
     return pos;

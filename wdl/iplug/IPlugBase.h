@@ -62,9 +62,9 @@ public:
 
 protected:
     // Reads the parameter block from pos: values[i] and delivered[i] for every parameter that the
-    // block holds, clamped to the record's range (NaN gives min). A parameter the block does not
-    // deliver, read-only or behind its end, keeps delivered[i] false. Answers the position behind
-    // the block, or -1 when it ran short.
+    // block holds, constrained to the record (NaN gives min, a switch lands on a position). A parameter the
+    // block does not deliver, read-only or behind its end, keeps delivered[i] false. Answers the position
+    // behind the block, or -1 when it ran short.
     int32_t ReadParamBlock(const ByteChunk& chunk, int32_t pos, double* values, bool* delivered) const;
     void SetBypassed(bool bypassed) { isBypassed.store(bypassed, std::memory_order_relaxed); }
 

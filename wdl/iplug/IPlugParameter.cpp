@@ -105,7 +105,10 @@ IPlugParameter::IPlugParameter(IParam* record, int32 id, int32 flags, int32 unit
 
 void IPlugParameter::toString(ParamValue normalized, String128 string) const
 {
-    const double plain = param->FromNormalizedParam(normalized);
+    // A switch shows the position the value would take, not the text of a value it never holds.
+    double plain = param->FromNormalizedParam(normalized);
+    if (param->GetType() != IParam::kTypeDouble)
+        plain = param->Constrain(plain);
     if (const char* displayText = param->GetDisplayTextForValue(plain))
     {
         Widen(displayText, string, 128);

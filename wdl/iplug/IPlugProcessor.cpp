@@ -30,12 +30,28 @@ void WidenName(const std::string& name, String128 wide)
     wide[i] = 0;
 }
 
-double* AlignedScratch(std::vector<double>& scratch)
+// Channel buffers that start a multiple of 4 KiB apart make the processor hold back loads from one
+// channel behind stores to another (4K aliasing), which slows in-place stereo processing by a sixth.
+// Each scratch buffer has a page of slack and starts at its own 512-byte slot of a 4 KiB page.
+constexpr size_t kPageBytes = 4096;
+constexpr size_t kSlotBytes = 512;
+constexpr size_t kScratchSlack = kPageBytes / sizeof(double);
+
+// The index in scratch where a channel in the given slot starts: 16-byte aligned, at the slot.
+size_t ScratchStart(const std::vector<double>& scratch, size_t slot)
 {
-    if (scratch.empty())
-        return nullptr;
     const uintptr_t address = reinterpret_cast<uintptr_t>(scratch.data());
-    return reinterpret_cast<double*>((address + 15) & ~static_cast<uintptr_t>(15));
+    const uintptr_t aligned = (address + 15) & ~static_cast<uintptr_t>(15);
+    const uintptr_t wanted = (slot * kSlotBytes) % kPageBytes;
+    const uintptr_t shift = (wanted + kPageBytes - aligned % kPageBytes) % kPageBytes;
+    return static_cast<size_t>(aligned + shift - address) / sizeof(double);
+}
+
+template <typename Channel> double* AlignedScratch(Channel& channel)
+{
+    if (channel.scratch.empty())
+        return nullptr;
+    return channel.scratch.data() + channel.scratchStart;
 }
 
 double Clamp01(double v)
@@ -266,7 +282,7 @@ uint32 PLUGIN_API IPlugProcessor<double>::getLatencySamples()
 bool IPlugProcessor<double>::ResizeScratch(int32 newBlockSize)
 {
     // Every new buffer is made before any is swapped in, so a failed allocation leaves the old set whole.
-    const size_t size = static_cast<size_t>(newBlockSize) + 2;
+    const size_t size = static_cast<size_t>(newBlockSize) + 2 + kScratchSlack;
     std::vector<std::vector<double>> inScratch;
     std::vector<std::vector<double>> outScratch;
     try
@@ -287,15 +303,17 @@ bool IPlugProcessor<double>::ResizeScratch(int32 newBlockSize)
     {
         InChannel& channel = inChannels[i];
         channel.scratch.swap(inScratch[i]);
+        channel.scratchStart = ScratchStart(channel.scratch, 2 * i);
         if (!channel.connected)
-            *channel.src = AlignedScratch(channel.scratch);
+            *channel.src = AlignedScratch(channel);
     }
     for (size_t i = 0; i < outChannels.size(); ++i)
     {
         OutChannel& channel = outChannels[i];
         channel.scratch.swap(outScratch[i]);
+        channel.scratchStart = ScratchStart(channel.scratch, 2 * i + 1);
         if (!channel.connected)
-            *channel.dest = AlignedScratch(channel.scratch);
+            *channel.dest = AlignedScratch(channel);
     }
     blockSize = newBlockSize;
     return true;
@@ -344,12 +362,12 @@ tresult PLUGIN_API IPlugProcessor<double>::setBusArrangements(SpeakerArrangement
     for (InChannel& channel : inChannels)
     {
         channel.connected = false;
-        *channel.src = AlignedScratch(channel.scratch);
+        *channel.src = AlignedScratch(channel);
     }
     for (OutChannel& channel : outChannels)
     {
         channel.connected = false;
-        *channel.dest = AlignedScratch(channel.scratch);
+        *channel.dest = AlignedScratch(channel);
     }
 
     AudioBus* input = getAudioInput(0);
@@ -569,7 +587,7 @@ void IPlugProcessor<double>::ConnectInputs(ProcessData& data, int32 offset, int3
             (c < hostChannels && is64 && bus->channelBuffers64) ? bus->channelBuffers64[c] : nullptr;
         Sample32* host32 =
             (c < hostChannels && !is64 && bus->channelBuffers32) ? bus->channelBuffers32[c] : nullptr;
-        double* scratch = AlignedScratch(channel.scratch);
+        double* scratch = AlignedScratch(channel);
         channel.connected = host64 || host32;
         if (host64)
             *channel.src = host64 + offset;
@@ -606,7 +624,7 @@ void IPlugProcessor<double>::ConnectOutputs(ProcessData& data, int32 offset, int
     {
         channel.connected = false;
         channel.floatDest = nullptr;
-        *channel.dest = AlignedScratch(channel.scratch);
+        *channel.dest = AlignedScratch(channel);
     }
     if (!data.outputs)
         return;

@@ -45,6 +45,7 @@ public:
         bool connected = true;
         double** src = nullptr;
         std::vector<double> scratch;
+        size_t scratchStart = 0; // where the channel's samples begin in scratch
     };
 
     struct OutChannel
@@ -53,6 +54,7 @@ public:
         double** dest = nullptr;
         float* floatDest = nullptr;
         std::vector<double> scratch;
+        size_t scratchStart = 0;
     };
 
     // Passes the input through with the plug-in's latency while bypassed.

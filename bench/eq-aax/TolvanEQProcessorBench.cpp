@@ -1,0 +1,108 @@
+// The AAX EQ through the framework's process, as the AAX wrapper renders: stereo 512-sample blocks of
+// 32-bit floats at 48 kHz. The settings are those of the VST3 engine's benchmark (bench/eq-plugin).
+#include "FrameworkPluginHost.h"
+#include "TolvanEQFactory.h"
+#include "TolvanEQParameters.h"
+#include "TolvanEQProduct.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+namespace params = TolvanEQParameters;
+
+constexpr int kBlock = 512;
+constexpr double kRate = 48000.0;
+
+struct Eq
+{
+    explicit Eq(bool everyBandOn)
+    {
+        host.Setup(kRate, kBlock);
+        if (everyBandOn)
+        {
+            // Every band does some work: gains away from 0 dB, filters inside the audio band.
+            host.SetParameter(params::kHiPassFreq, 0.4);
+            host.SetParameter(params::kLowShelfGain, 0.7);
+            host.SetParameter(params::kLowMidGain, 0.3);
+            host.SetParameter(params::kHiMidGain, 0.65);
+            host.SetParameter(params::kHiShelfGain, 0.6);
+            host.SetParameter(params::kLowPassFreq, 0.8);
+            host.SetParameter(params::kGain, 0.55);
+        }
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < kBlock; ++i)
+                signal[c][i] = static_cast<float>(0.5 * std::sin(0.031 * i + c) + 0.25 * std::sin(0.77 * i));
+    }
+
+    void ProcessOneBlock()
+    {
+        float* in[] = {signal[0].data(), signal[1].data()};
+        float* out[] = {output[0].data(), output[1].data()};
+        host.ProcessBuffers(in, out, kBlock);
+        benchmark::DoNotOptimize(output[0].data());
+        benchmark::ClobberMemory();
+    }
+
+    Steinberg::IPtr<Steinberg::IPluginFactory> factory =
+        Steinberg::owned(TolvanEQFactory::GetPluginFactory());
+    aaxtest::FrameworkPluginHost host{factory, TolvanEQProduct::kProcessorClassId};
+    std::vector<std::vector<float>> signal{2, std::vector<float>(kBlock)};
+    std::vector<std::vector<float>> output{2, std::vector<float>(kBlock)};
+};
+
+void ReportPerStereoSample(benchmark::State& state)
+{
+    state.counters["per_stereo_sample"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kBlock,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Every band on, as in the VST3 engine's steady benchmark.
+void steady(benchmark::State& state)
+{
+    Eq eq(true);
+    for (int i = 0; i < 500; ++i)
+        eq.ProcessOneBlock();
+    for (auto _ : state)
+        eq.ProcessOneBlock();
+    ReportPerStereoSample(state);
+}
+
+// At the defaults the high-pass and the low-pass are off.
+void defaults(benchmark::State& state)
+{
+    Eq eq(false);
+    for (int i = 0; i < 500; ++i)
+        eq.ProcessOneBlock();
+    for (auto _ : state)
+        eq.ProcessOneBlock();
+    ReportPerStereoSample(state);
+}
+
+// Every parameter moves at every block, handed over as host parameter changes: the AAX setters
+// recompute the coefficients at once.
+void automated(benchmark::State& state)
+{
+    Eq eq(true);
+    int blockIndex = 0;
+    for (auto _ : state)
+    {
+        const double position = 0.5 + 0.4 * std::sin(0.05 * ++blockIndex);
+        for (int id = 0; id < params::kNumParams; ++id)
+            eq.host.QueueForProcessor(static_cast<Steinberg::Vst::ParamID>(id), position);
+        eq.ProcessOneBlock();
+    }
+    ReportPerStereoSample(state);
+}
+
+BENCHMARK(steady);
+BENCHMARK(defaults);
+BENCHMARK(automated);
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "IPlugController.h"
+
+// The AAX compressor's edit-controller side: the nine parameters, the level and gain-reduction meters
+// that the processor's "GAIN" message moves, and the threshold marker that follows the threshold. The
+// editor comes later; until then the controller makes no view and holds the values the editor will show.
+class CorvaneCompressorController : public IPlugController
+{
+public:
+    CorvaneCompressorController();
+
+    // A new controller as the factory hands it out: one reference, null when memory runs out.
+    static Steinberg::FUnknown* createInstance(void* context);
+
+    // Threshold moves the marker; I/O Metering hides it while the level meter follows the output.
+    void OnParamChange(int32_t paramIdx, int32_t sampleOffset) override;
+    // Any message: "GAIN" moves the meters; while bypassed they rest. Always handled.
+    bool OnMessage(Steinberg::Vst::IMessage* message) override;
+
+    // 0..1 each: level 1 at 0 dBFS, 0 at -60 dBFS; gain reduction 1 for none, 0 for 20 dB.
+    double GetLevelMeterValue() const { return levelMeter; }
+    double GetGainReductionMeterValue() const { return gainReductionMeter; }
+    // The threshold's knob position, 0 at -50 dB to 1 at -10 dB.
+    double GetThresholdMarkerValue() const { return thresholdMarker; }
+    bool IsThresholdMarkerVisible() const { return thresholdMarkerVisible; }
+
+    static constexpr double kLevelAtRest = 0.0;
+    static constexpr double kGainReductionAtRest = 1.0;
+
+private:
+    double levelMeter = kLevelAtRest;
+    double gainReductionMeter = kGainReductionAtRest;
+    double thresholdMarker = 1.0;
+    bool thresholdMarkerVisible = true;
+};

@@ -1,0 +1,10 @@
+// The AAX compressor module's exported VST3 factory entry; the module's other entry points come with the AAX
+// wrapper.
+#include "CorvaneCompressorFactory.h"
+
+#include "vst3/ModuleEntry.h"
+
+Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory()
+{
+    return CorvaneCompressorFactory::GetPluginFactory();
+}

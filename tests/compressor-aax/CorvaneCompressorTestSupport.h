@@ -1,0 +1,93 @@
+#pragma once
+
+// The AAX compressor hosted as the AAX wrapper hosts it, with a reference engine set and settled by hand.
+
+#include "CorvaneCompressorController.h"
+#include "CorvaneCompressorFactory.h"
+#include "CorvaneCompressorParameters.h"
+#include "CorvaneCompressorProcessor.h"
+#include "CorvaneCompressorProduct.h"
+#include "FrameworkPluginHost.h"
+#include "ProductTestHelpers.h"
+
+#include "CComp.h"
+
+#include <vector>
+
+namespace compaaxtest
+{
+using aaxtest::Channels;
+using aaxtest::Constant;
+using aaxtest::ExpectNear;
+using aaxtest::Noise;
+namespace params = CorvaneCompressorParameters;
+
+class CompressorHost
+{
+public:
+    CompressorHost()
+        : factory(Steinberg::owned(CorvaneCompressorFactory::GetPluginFactory())),
+          host(factory, CorvaneCompressorProduct::kProcessorClassId)
+    {
+    }
+
+    CorvaneCompressorProcessor& Processor()
+    {
+        return *dynamic_cast<CorvaneCompressorProcessor*>(host.component);
+    }
+    CorvaneCompressorController& Controller()
+    {
+        return *dynamic_cast<CorvaneCompressorController*>(host.controller);
+    }
+
+    double Normalized(int index, double plain)
+    {
+        return host.controller->plainParamToNormalized(index, plain);
+    }
+    // A host change of one parameter, by plain value.
+    void Set(int index, double plain) { host.SetParameter(index, Normalized(index, plain)); }
+
+    Steinberg::IPtr<Steinberg::IPluginFactory> factory;
+    aaxtest::FrameworkPluginHost host;
+};
+
+struct Settings
+{
+    double inputGain = 0.0;
+    double threshold = -10.0;
+    double ratio = 1.5;
+    double attack = 0.5;
+    double release = 1.0;
+    bool autoRelease = true;
+    double makeUpGain = 0.0;
+    bool outputMetering = false;
+    double blend = 1.0; // 0..1
+};
+
+// The engine of the AAX compressor set to the settings and settled, on a stereo pair (a mono input
+// leaves the second channel silent, as the framework's own buffer is).
+inline std::vector<std::vector<double>> ReferenceOutput(double sampleRate, const Settings& s,
+                                                        const Channels& input)
+{
+    corvane::CComp engine(corvane::CComp::Deliverable::aax);
+    engine.setSampleRate(sampleRate);
+    engine.setInputGain(s.inputGain);
+    engine.setThreshold(s.threshold);
+    engine.setRatio(s.ratio);
+    engine.setAttack(s.attack);
+    engine.setRelease(s.release);
+    engine.setAutoRelease(s.autoRelease);
+    engine.setMakeUpGain(s.makeUpGain);
+    engine.setOutputMetering(s.outputMetering);
+    engine.setBlend(s.blend);
+    engine.settle();
+    const size_t frames = input[0].size();
+    std::vector<std::vector<double>> work(2, std::vector<double>(frames, 0.0));
+    for (size_t c = 0; c < input.size(); ++c)
+        work[c].assign(input[c].begin(), input[c].end());
+    double* channels[] = {work[0].data(), work[1].data()};
+    engine.process(channels, nullptr, static_cast<int>(frames));
+    work.resize(input.size());
+    return work;
+}
+} // namespace compaaxtest
