@@ -98,15 +98,19 @@ void Button::paintButton(juce::Graphics& g, bool, bool)
     const auto bounds = getLocalBounds().toFloat();
     juce::Path outline;
     outline.addRoundedRectangle(bounds, cornerRadius);
-    g.reduceClipRegion(outline);
-    g.setColour(findColour(buttonColourId));
-    g.fillAll();
-    if (borderWidth > 0.0f)
     {
-        // Half the stroke lies outside the clip, so the visible border is borderWidth wide.
-        g.setColour(findColour(borderColourId));
-        g.strokePath(outline, juce::PathStrokeType(2.0f * borderWidth));
+        juce::Graphics::ScopedSaveState clip(g);
+        g.reduceClipRegion(outline);
+        g.setColour(findColour(buttonColourId));
+        g.fillAll();
+        if (borderWidth > 0.0f)
+        {
+            // Half the stroke lies outside the clip, so the visible border is borderWidth wide.
+            g.setColour(findColour(borderColourId));
+            g.strokePath(outline, juce::PathStrokeType(2.0f * borderWidth));
+        }
     }
+    // Outside the rounded clip: a button without padding (a link) has descenders below its box.
     drawText(g, getTextArea());
 }
 

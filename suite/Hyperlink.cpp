@@ -2,6 +2,12 @@
 
 namespace ardixPluginSuite
 {
+Hyperlink::Hyperlink()
+{
+    // Sized to 0.77 of its line like all suite text, so its descenders reach below its box.
+    setPaintingIsUnclipped(true);
+}
+
 void Hyperlink::setURL(const juce::URL& newUrl)
 {
     url = newUrl;

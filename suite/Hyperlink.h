@@ -8,6 +8,7 @@ namespace ardixPluginSuite
 class Hyperlink : public Button
 {
 public:
+    Hyperlink();
     void setURL(const juce::URL& newUrl);
     const juce::URL& getURL() const { return url; }
 

@@ -52,7 +52,9 @@ LookAndFeel::Fonts LookAndFeel::makeFonts()
     f.body = regular.withPointHeight(14.0f);
     f.caption = regular.withPointHeight(12.0f);
     f.semiBold = semiBold;
-    f.hyperlink = f.caption.withStyle(f.caption.getStyleFlags() | juce::Font::underlined);
+    // setUnderline keeps the embedded typeface; withStyle would drop it and look the face up by name.
+    f.hyperlink = f.caption;
+    f.hyperlink.setUnderline(true);
     f.title = semiBold.withPointHeight(17.0f);
     return f;
 }

@@ -15,6 +15,9 @@ float layoutHeight(const juce::AttributedString& string, float width)
 Text::Text()
 {
     setInterceptsMouseClicks(false, false);
+    // The text is raised and its box is shorter than the laid-out lines, so ascenders and descenders may
+    // reach past the component's edges.
+    setPaintingIsUnclipped(true);
 }
 
 void Text::setText(const juce::String& newText)

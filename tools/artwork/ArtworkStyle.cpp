@@ -2,6 +2,7 @@
 
 #include "Palette.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ardix::artwork
@@ -46,9 +47,9 @@ void fillTextCentred(juce::Graphics& g, const juce::String& text, juce::Point<fl
     g.fillPath(path);
 }
 
-juce::Point<float> textExtent(const juce::String& text, const juce::Font& font)
+juce::Point<float> textExtent(const juce::String& text, const juce::Font& font, float tracking = 0.0f)
 {
-    const auto bounds = textPath(text, font, 0.0f).getBounds();
+    const auto bounds = textPath(text, font, tracking).getBounds();
     return {bounds.getWidth(), capHeight(font)};
 }
 } // namespace
@@ -141,10 +142,18 @@ void ArtworkStyle::drawKnobScale(juce::Graphics& g, const KnobScale& scale) cons
     for (int i = 0; i < scale.ticks; ++i)
     {
         const auto proportion = scale.ticks > 1 ? static_cast<float>(i) / static_cast<float>(scale.ticks - 1) : 0.0f;
-        drawTick(proportion, i == 0 || i == scale.ticks - 1);
+        // A breakpoint next to an even tick replaces it rather than crowding it.
+        const auto nearMajor = std::any_of(scale.majorTicks.begin(), scale.majorTicks.end(),
+                                           [&](float major) { return std::abs(major - proportion) < 0.03f; });
+        if (!nearMajor)
+            drawTick(proportion, i == 0 || i == scale.ticks - 1);
     }
     for (auto proportion : scale.majorTicks)
         drawTick(proportion, true);
+
+    const auto nameFont = semiBoldFont(labelHeight);
+    const juce::Point<float> nameCentre{centre.x, centre.y + radius + 15.0f};
+    const auto nameExtent = textExtent(scale.name.toUpperCase(), nameFont, 0.1f);
 
     const auto labelFont = regularFont(labelHeight);
     for (const auto& label : scale.labels)
@@ -155,14 +164,18 @@ void ArtworkStyle::drawKnobScale(juce::Graphics& g, const KnobScale& scale) cons
         const auto tip = pointOnCircle(centre, majorOuter + 2.0f, angle);
         const auto direction = pointOnCircle({}, 1.0f, angle);
         const auto extent = textExtent(label.text, labelFont);
-        const juce::Point<float> labelCentre{tip.x + direction.x * (extent.x * 0.5f + 0.5f),
-                                             tip.y + direction.y * (extent.y * 0.5f + 0.5f)};
-        drawCentred(g, label.text, labelCentre, labelFont, colour(palette::grey56));
+        juce::Point<float> labelCentre{tip.x + direction.x * (extent.x * 0.5f + 0.5f),
+                                       tip.y + direction.y * (extent.y * 0.5f + 0.5f)};
+        // A label level with the name moves sideways until the two are apart.
+        const auto overlapsNameRow = std::abs(labelCentre.y - nameCentre.y) < (extent.y + nameExtent.y) * 0.5f + 1.5f;
+        const auto clearance = (extent.x + nameExtent.x) * 0.5f + 3.0f;
+        if (scale.name.isNotEmpty() && overlapsNameRow && std::abs(labelCentre.x - centre.x) < clearance)
+            labelCentre.x = centre.x + (labelCentre.x < centre.x ? -clearance : clearance);
+        drawCentred(g, label.text, labelCentre, labelFont, colour(palette::grey69));
     }
 
     if (scale.name.isNotEmpty())
-        drawCaps(g, scale.name, {centre.x, centre.y + radius + 15.0f}, semiBoldFont(labelHeight),
-                 colour(palette::grey69), 0.1f);
+        drawCaps(g, scale.name, nameCentre, nameFont, colour(palette::grey82), 0.1f);
 }
 
 void ArtworkStyle::drawDial(juce::Graphics& g, const DialScale& dial, juce::Rectangle<float> window) const
@@ -223,8 +236,8 @@ void ArtworkStyle::drawDial(juce::Graphics& g, const DialScale& dial, juce::Rect
                     inRedZone ? colour(palette::accent) : ink);
     }
     if (dial.caption.isNotEmpty())
-        drawCaps(g, dial.caption, {dial.pivot.x, window.getBottom() - 7.0f}, semiBoldFont(labelHeight),
-                 colour(palette::grey38), 0.1f);
+        drawCentred(g, dial.caption, {dial.pivot.x, window.getBottom() - 7.0f}, semiBoldFont(labelHeight),
+                    colour(palette::grey38));
 
     // A faint glass reflection over the upper half.
     g.setGradientFill(juce::ColourGradient(juce::Colours::white.withAlpha(0.18f), window.getTopLeft(),

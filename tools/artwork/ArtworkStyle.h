@@ -77,8 +77,8 @@ public:
     void drawResponseGlyph(juce::Graphics& g, juce::Rectangle<float> area, const juce::Path& curve) const;
 
     /** Label text: used for values and knob names. */
-    static constexpr float labelHeight = 9.5f;
-    static constexpr float titleHeight = 10.5f;
+    static constexpr float labelHeight = 10.5f;
+    static constexpr float titleHeight = 11.0f;
 
     static juce::Point<float> pointOnCircle(juce::Point<float> centre, float radius, float degrees);
 

@@ -74,6 +74,7 @@ juce::String makeCogSvg()
     constexpr float outer = 10.5f;
     constexpr float root = 8.0f;
     juce::Path gear;
+    bool started = false;
     for (int i = 0; i < teeth; ++i)
     {
         // Each tooth: up the leading flank, across the top, down the trailing flank, along the root.
@@ -83,10 +84,11 @@ juce::String makeCogSvg()
         for (const auto& corner : corners)
         {
             const auto point = ArtworkStyle::pointOnCircle({centre, centre}, corner[1], corner[0]);
-            if (gear.isEmpty())
-                gear.startNewSubPath(point);
-            else
+            if (started)
                 gear.lineTo(point);
+            else
+                gear.startNewSubPath(point);
+            started = true;
         }
     }
     gear.closeSubPath();

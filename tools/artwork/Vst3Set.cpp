@@ -43,9 +43,9 @@ void drawDialUnder(juce::Graphics& g, const ArtworkStyle& style, const layout::M
 {
     const auto bounds = toRectangle(meter.bounds);
     dial.pivot = {bounds.getCentreX(), bounds.getBottom() + static_cast<float>(layout::meterPivotDrop)};
-    dial.radius = static_cast<float>(meter.bounds.height + layout::meterPivotDrop) - 14.0f;
+    dial.radius = static_cast<float>(meter.bounds.height + layout::meterPivotDrop) - 16.0f;
     dial.maxDegrees = meter.maxDegrees;
-    const juce::Rectangle<float> window(bounds.getCentreX() - 50.0f, dial.pivot.y - dial.radius - 22.0f, 100.0f,
+    const juce::Rectangle<float> window(bounds.getCentreX() - 52.0f, dial.pivot.y - dial.radius - 22.0f, 104.0f,
                                         bounds.getBottom() + 6.0f - (dial.pivot.y - dial.radius - 22.0f));
     style.drawDial(g, dial, window);
 }
@@ -83,15 +83,15 @@ juce::Image renderEqBackground(const ArtworkStyle& style)
                              style.drawGroupPanel(g, column(257.0f, 362.0f), "Low Mid");
                              style.drawGroupPanel(g, column(381.0f, 486.0f), "High Mid");
                              style.drawGroupPanel(g, column(507.0f, 612.0f), "High Shelf");
-                             style.drawGroupPanel(g, column(624.0f, 719.0f), "Low-Pass");
-                             style.drawGroupPanel(g, column(724.0f, 881.0f), "Output");
+                             style.drawGroupPanel(g, column(624.0f, 720.0f), "Low-Pass");
+                             style.drawGroupPanel(g, column(723.0f, 881.0f), "Output");
 
                              style.drawResponseGlyph(g, {29.0f, 70.0f, 60.0f, 34.0f}, highPassCurve());
                              style.drawResponseGlyph(g, {645.0f, 70.0f, 60.0f, 34.0f}, lowPassCurve());
 
                              drawKnobScales(g, style, eq::knobs.data(), eq::knobs.data() + eq::knobs.size());
                              drawDialUnder(g, style, eq::outputMeter, levelDial());
-                             drawProductName(g, style, {760.0f, 200.0f}, "Tolvan", "Equaliser");
+                             drawProductName(g, style, {802.0f, 146.0f}, "Tolvan", "Equaliser");
                          });
 }
 
