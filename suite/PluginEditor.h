@@ -21,8 +21,8 @@ class PluginFilter;
     A product editor hands over its background and content in its constructor and refreshes its meters
     in onTimer(). Everything runs on the message thread. */
 class PluginEditor : public juce::AudioProcessorEditor,
-                     private juce::Timer,
-                     private quorindal::analytics::Model::ConsentListener
+                     public juce::Timer,
+                     public quorindal::analytics::Model::ConsentListener
 {
 public:
     class Header;
@@ -42,6 +42,9 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
+    /** The 30 Hz tick: hands over to the product's onTimer(). */
+    void timerCallback() override;
+    void consentChanged(quorindal::analytics::Model& changed) override;
 
     // For the tests and the products' own checks.
     Overlay& getOverlay() { return overlay; }
@@ -69,8 +72,6 @@ protected:
     // parentHierarchyChanged overrides here, next to its member below.
 
 private:
-    void timerCallback() override;
-    void consentChanged(quorindal::analytics::Model& changed) override;
     void openPreferences();
     void closePreferences();
     bool isDialogVisible() const;

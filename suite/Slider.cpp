@@ -57,6 +57,9 @@ juce::Image Slider::getCurrentFrame()
 
 void Slider::resized()
 {
+    juce::Slider::resized();
+    if (getLocalBounds().isEmpty())
+        return; // JUCE lays out an unsized knob while it is built; it keeps its first strip until sized
     // The strips are drawn at twice the on-screen size: take the smallest that is not scaled up.
     const auto twiceSide = 2 * std::min(getWidth(), getHeight());
     const auto& small = assets::getKnobStrip(assets::KnobStrip::small);
@@ -67,7 +70,6 @@ void Slider::resized()
         filmStrip = &assets::getKnobStrip(assets::KnobStrip::medium);
     else
         filmStrip = &large;
-    juce::Slider::resized();
 }
 
 void Slider::paint(juce::Graphics& g)

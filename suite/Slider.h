@@ -26,6 +26,7 @@ public:
     int getCurrentFrameIndex();
     juce::Image getCurrentFrame();
     const FilmStrip& getFilmStrip() const { return *filmStrip; }
+    quorindal::KeyMapper& getKeyMapper() { return *keyMapper; }
 
     void resized() override;
     void paint(juce::Graphics& g) override;
