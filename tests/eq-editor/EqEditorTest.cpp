@@ -5,6 +5,7 @@
 #include "EqPluginEditor.h"
 #include "MainControls.h"
 #include "MainProcessor.h"
+#include "PluginEditorHeader.h"
 #include "PluginFilter.h"
 #include "Snapshot.h"
 
@@ -131,5 +132,10 @@ TEST_F(EqEditorTest, SnapshotsWithTheConsentFormAndWithout)
     // Without the overlay the artwork shows at full brightness.
     const auto darkened = withForm.getPixelAt(100, 300).getBrightness();
     EXPECT_GT(plain.getPixelAt(100, 300).getBrightness(), darkened * 1.6f);
+
+    editor->getHeader().getPreferencesButton().onClick();
+    const auto preferences = testsupport::writeSnapshot(*editor, "eq-editor-preferences");
+    EXPECT_EQ(preferences.getPixelAt(279, 79).getARGB(), 0xFF202020u) << "the panel's title band";
+    EXPECT_EQ(preferences.getPixelAt(267, 200).getARGB(), 0xFF303030u) << "its body";
 }
 } // namespace
