@@ -3,23 +3,41 @@
 #
 #   run-with-display.sh <command> [arguments] ...
 #
-# JUCE 7 looks up the window manager's atoms without creating them and Xvfb has no window manager,
-# so the atoms are made first (on a server kept from resetting when that client leaves). HOME is a
-# fresh folder, so no consent stored by the user or another test changes what the editors show.
+# The server picks a free display itself (-displayfd), so tests can run in parallel. JUCE 7 looks up
+# the window manager's atoms without creating them and Xvfb has no window manager, so the atoms are
+# made first, on a server kept from resetting when that client leaves. HOME is a fresh folder, so no
+# consent stored by the user or by another test changes what the editors show.
 set -euo pipefail
 
-if ! command -v xvfb-run >/dev/null || ! command -v xprop >/dev/null; then
-    echo "xvfb-run and xprop are needed (scripts/install-deps.sh installs them)" >&2
-    exit 1
-fi
+for tool in Xvfb xprop; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "$tool is needed (scripts/install-deps.sh installs it)" >&2
+        exit 1
+    fi
+done
 
-home="$(mktemp -d)"
-trap 'rm -rf "$home"' EXIT
+work="$(mktemp -d)"
+server=""
+cleanup() {
+    if [ -n "$server" ]; then
+        kill "$server" 2>/dev/null || true
+        wait "$server" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
 
-HOME="$home" exec xvfb-run -a -s "-noreset -screen 0 1280x800x24" sh -c '
-    xprop -root -f WM_STATE 32c -set WM_STATE 0
-    xprop -root -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_HIDDEN
-    xprop -root -f WM_PROTOCOLS 32a -set WM_PROTOCOLS WM_DELETE_WINDOW,WM_TAKE_FOCUS,_NET_WM_PING
-    xprop -root -f _NET_WM_WINDOW_TYPE 32a -set _NET_WM_WINDOW_TYPE _NET_WM_WINDOW_TYPE_NORMAL
-    xprop -root -f WM_CHANGE_STATE 32c -set WM_CHANGE_STATE 0
-    exec "$@"' run-with-display "$@"
+mkfifo "$work/display"
+Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x800x24 3>"$work/display" 2>"$work/xvfb.log" &
+server=$!
+read -r -t 20 number <"$work/display" || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$number"
+
+xprop -root -f WM_STATE 32c -set WM_STATE 0
+xprop -root -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_HIDDEN
+xprop -root -f WM_PROTOCOLS 32a -set WM_PROTOCOLS WM_DELETE_WINDOW,WM_TAKE_FOCUS,_NET_WM_PING
+xprop -root -f _NET_WM_WINDOW_TYPE 32a -set _NET_WM_WINDOW_TYPE _NET_WM_WINDOW_TYPE_NORMAL
+xprop -root -f WM_CHANGE_STATE 32c -set WM_CHANGE_STATE 0
+
+mkdir "$work/home"
+HOME="$work/home" "$@"
