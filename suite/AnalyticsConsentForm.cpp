@@ -25,7 +25,8 @@ AnalyticsConsentForm::AnalyticsConsentForm()
     acceptButton.onClick = [this] { choose(Consent::granted); };
     refuseButton.onClick = [this] { choose(Consent::denied); };
 
-    for (auto* child : std::initializer_list<juce::Component*>{&question, &note, &acceptButton, &refuseButton, &privacyLink})
+    for (auto* child : std::initializer_list<juce::Component*>{&question, &note, &acceptButton, &refuseButton,
+                                                               &privacyLink})
         addAndMakeVisible(child);
 }
 
@@ -43,8 +44,11 @@ void AnalyticsConsentForm::resized()
     column.justifyContent = juce::FlexBox::JustifyContent::center;
     column.alignItems = juce::FlexBox::AlignItems::stretch;
 
-    column.items.add(Item(question).withHeight(question.getIdealHeight(columnWidth)).withMargin(Item::Margin(0, 0, 10, 0)));
-    column.items.add(Item(note).withHeight(note.getIdealHeight(columnWidth)).withMargin(Item::Margin(0, 0, 25, 0)));
+    column.items.add(Item(question)
+                         .withHeight(question.getIdealHeight(columnWidth))
+                         .withMargin(Item::Margin(0, 0, 10, 0)));
+    column.items.add(
+        Item(note).withHeight(note.getIdealHeight(columnWidth)).withMargin(Item::Margin(0, 0, 25, 0)));
     column.items.add(Item(acceptButton)
                          .withWidth(buttonWidth)
                          .withHeight(acceptButton.getIdealHeight())

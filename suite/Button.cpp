@@ -67,7 +67,8 @@ juce::AttributedString Button::makeAttributedString(juce::Justification justific
 float Button::getIdealWidth() const
 {
     juce::TextLayout layout;
-    layout.createLayout(makeAttributedString(juce::Justification::topLeft), std::numeric_limits<float>::max());
+    layout.createLayout(makeAttributedString(juce::Justification::topLeft),
+                        std::numeric_limits<float>::max());
     return std::ceil(2.0f * borderWidth + layout.getWidth() + padding.getLeft() + padding.getRight());
 }
 
@@ -75,12 +76,14 @@ float Button::getIdealHeight(float width) const
 {
     juce::TextLayout layout;
     layout.createLayout(makeAttributedString(juce::Justification::topLeft), width);
-    return std::ceil(2.0f * borderWidth + layout.getHeight() * 0.77f + padding.getTop() + padding.getBottom());
+    return std::ceil(2.0f * borderWidth + layout.getHeight() * 0.77f + padding.getTop() +
+                     padding.getBottom());
 }
 
 juce::Rectangle<float> Button::getTextArea() const
 {
-    const auto inner = [this](int size) { return std::max(static_cast<float>(size) - 2.0f * borderWidth, 0.0f); };
+    const auto inner = [this](int size)
+    { return std::max(static_cast<float>(size) - 2.0f * borderWidth, 0.0f); };
     const auto width = std::max(inner(getWidth()) - padding.getLeftAndRight(), 0.0f);
     const auto height = std::max(inner(getHeight()) - padding.getTopAndBottom(), 0.0f);
     return {borderWidth + padding.getLeft(), borderWidth + padding.getTop() - 0.115f * height, width, height};
@@ -145,7 +148,8 @@ void Button::buttonStateChanged()
 
 juce::Colour PrimaryButton::getBackgroundColour(const LookAndFeel& lf) const
 {
-    return isHovered() ? lf.getSuiteColours().primaryButtonHover : lf.getSuiteColours().primaryButtonBackground;
+    return isHovered() ? lf.getSuiteColours().primaryButtonHover
+                       : lf.getSuiteColours().primaryButtonBackground;
 }
 
 juce::Colour PrimaryButton::getTextColour(const LookAndFeel& lf) const
@@ -155,7 +159,8 @@ juce::Colour PrimaryButton::getTextColour(const LookAndFeel& lf) const
 
 juce::Colour SecondaryButton::getBackgroundColour(const LookAndFeel& lf) const
 {
-    return isHovered() ? lf.getSuiteColours().secondaryButtonHover : lf.getSuiteColours().secondaryButtonBackground;
+    return isHovered() ? lf.getSuiteColours().secondaryButtonHover
+                       : lf.getSuiteColours().secondaryButtonBackground;
 }
 
 juce::Colour SecondaryButton::getBorderColour(const LookAndFeel& lf) const

@@ -35,7 +35,8 @@ void Checkbox::resized()
     const auto gap = std::min(spacing, content.getWidth() - side);
     const auto lowered = std::min(content.getHeight(), (iconSize - getCurrentFont().getHeight()) * 0.5f);
     textArea = juce::Rectangle<float>(content.getX() + side + gap, content.getY() + lowered,
-                                      content.getWidth() - side - gap, std::max(content.getHeight() - lowered, 0.0f));
+                                      content.getWidth() - side - gap,
+                                      std::max(content.getHeight() - lowered, 0.0f));
     repaint();
 }
 

@@ -7,8 +7,10 @@ namespace ardixPluginSuite
 juce::Rectangle<float> Dialog::getTitleBounds() const
 {
     const auto bounds = getLocalBounds().toFloat();
-    const auto height = std::min(bounds.getHeight() - border.getTopAndBottom(), titleHeight) - padding.getTopAndBottom();
-    return {bounds.getX() + border.getLeft() + padding.getLeft(), bounds.getY() + border.getTop() + padding.getTop(),
+    const auto height =
+        std::min(bounds.getHeight() - border.getTopAndBottom(), titleHeight) - padding.getTopAndBottom();
+    return {bounds.getX() + border.getLeft() + padding.getLeft(),
+            bounds.getY() + border.getTop() + padding.getTop(),
             bounds.getWidth() - border.getLeftAndRight() - padding.getLeftAndRight(), height};
 }
 

@@ -24,8 +24,8 @@ juce::Image FilmStrip::getFrame(int index) const
     // nearbyint rounds halves to even.
     const auto round = [](float v) { return static_cast<int>(std::nearbyint(v)); };
     const juce::Rectangle<int> area(round(static_cast<float>(index % columns) * frameWidth),
-                                    round(static_cast<float>(index / columns) * frameHeight), round(frameWidth),
-                                    round(frameHeight));
+                                    round(static_cast<float>(index / columns) * frameHeight),
+                                    round(frameWidth), round(frameHeight));
     return image.getClippedImage(area.getIntersection(image.getBounds()));
 }
 } // namespace ardixPluginSuite

@@ -22,7 +22,8 @@ juce::Point<float> Icon::getSvgSize() const
 {
     if (svg == nullptr)
         return {};
-    return {static_cast<float>(svg->getDoubleAttribute("width")), static_cast<float>(svg->getDoubleAttribute("height"))};
+    return {static_cast<float>(svg->getDoubleAttribute("width")),
+            static_cast<float>(svg->getDoubleAttribute("height"))};
 }
 
 juce::Colour Icon::getIconColour() const

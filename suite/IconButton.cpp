@@ -36,8 +36,9 @@ void IconButton::resized()
 void IconButton::restyle()
 {
     if (const auto* suite = LookAndFeel::of(*this))
-        setColour(quorindal::Icon::iconColourId, isMouseOverButton() ? suite->getSuiteColours().iconButtonHoverIcon
-                                                                     : suite->getSuiteColours().icon);
+        setColour(quorindal::Icon::iconColourId, isMouseOverButton()
+                                                     ? suite->getSuiteColours().iconButtonHoverIcon
+                                                     : suite->getSuiteColours().icon);
     Button::restyle();
 }
 

@@ -37,8 +37,7 @@ private:
 };
 
 /** Return and Space click the button. */
-template <typename ButtonType>
-class ButtonKeyMapper : public KeyMapper
+template <typename ButtonType> class ButtonKeyMapper : public KeyMapper
 {
 public:
     explicit ButtonKeyMapper(ButtonType& button) : KeyMapper(button)
@@ -53,8 +52,7 @@ public:
 void stepSlider(juce::Slider& slider, double proportionDelta);
 void resetSlider(juce::Slider& slider);
 
-template <typename SliderType>
-class SliderKeyMapper : public KeyMapper
+template <typename SliderType> class SliderKeyMapper : public KeyMapper
 {
 public:
     static constexpr double step = 0.01;

@@ -8,12 +8,25 @@ namespace ardixPluginSuite
 {
 juce::Colour ColourScheme::getEntry(int index) const
 {
-    const juce::Colour* entries[numEntries] = {
-        &primaryButtonText,     &primaryButtonBackground,   &primaryButtonHover,     &secondaryButtonBorder,
-        &secondaryButtonText,   &secondaryButtonBackground, &secondaryButtonHover,   &dialogPanel,
-        &dialogBorder,          &dialogTitleBand,           &textEditorBackground,   &textEditorFocusedOutline,
-        &accent,                &icon,                      &iconButtonBackground,   &iconButtonHoverIcon,
-        &iconButtonHoverBackground, &overlay,               &text};
+    const juce::Colour* entries[numEntries] = {&primaryButtonText,
+                                               &primaryButtonBackground,
+                                               &primaryButtonHover,
+                                               &secondaryButtonBorder,
+                                               &secondaryButtonText,
+                                               &secondaryButtonBackground,
+                                               &secondaryButtonHover,
+                                               &dialogPanel,
+                                               &dialogBorder,
+                                               &dialogTitleBand,
+                                               &textEditorBackground,
+                                               &textEditorFocusedOutline,
+                                               &accent,
+                                               &icon,
+                                               &iconButtonBackground,
+                                               &iconButtonHoverIcon,
+                                               &iconButtonHoverBackground,
+                                               &overlay,
+                                               &text};
     return index >= 0 && index < numEntries ? *entries[index] : juce::Colour();
 }
 

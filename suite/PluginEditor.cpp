@@ -60,7 +60,8 @@ void PluginEditor::setBackground(const juce::Image& image, double newScale)
     scale = newScale;
     // Halves round to even, like the artwork's own sizes.
     const auto scaled = [newScale](int size) { return static_cast<int>(std::nearbyint(size / newScale)); };
-    setSize(insets.getLeftAndRight() + scaled(image.getWidth()), insets.getTopAndBottom() + scaled(image.getHeight()));
+    setSize(insets.getLeftAndRight() + scaled(image.getWidth()),
+            insets.getTopAndBottom() + scaled(image.getHeight()));
 }
 
 void PluginEditor::setContent(std::unique_ptr<juce::Component> newContent)

@@ -25,10 +25,11 @@ PreferencesMenu::PreferencesMenu(quorindal::analytics::Model& modelToCopy) : mod
         if (auto callback = onClose)
             callback();
     };
-    sharingSwitch.onClick = [this] { model.setConsent(sharingSwitch.getToggleState() ? Consent::granted : Consent::denied); };
+    sharingSwitch.onClick = [this]
+    { model.setConsent(sharingSwitch.getToggleState() ? Consent::granted : Consent::denied); };
 
-    for (auto* child :
-         std::initializer_list<juce::Component*>{&title, &closeButton, &versionLine, &sharingSwitch, &privacyLink})
+    for (auto* child : std::initializer_list<juce::Component*>{&title, &closeButton, &versionLine,
+                                                               &sharingSwitch, &privacyLink})
         addAndMakeVisible(child);
 
     model.addListener(this);
@@ -67,14 +68,16 @@ void PreferencesMenu::resized()
     body.flexDirection = juce::FlexBox::Direction::column;
     body.alignItems = juce::FlexBox::AlignItems::flexStart;
     body.justifyContent = juce::FlexBox::JustifyContent::flexStart;
-    body.items.add(Item(versionLine)
-                       .withMinHeight(std::ceil(versionLine.getIdealHeight(std::numeric_limits<float>::max())))
-                       .withMinWidth(versionLine.getUnwrappedWidth())
-                       .withMargin(Item::Margin(0, 0, 25, 0)));
+    body.items.add(
+        Item(versionLine)
+            .withMinHeight(std::ceil(versionLine.getIdealHeight(std::numeric_limits<float>::max())))
+            .withMinWidth(versionLine.getUnwrappedWidth())
+            .withMargin(Item::Margin(0, 0, 25, 0)));
     const auto iconSize = sharingSwitch.getIconSize();
-    body.items.add(Item(sharingSwitch)
-                       .withMinHeight(std::ceil(std::max(sharingSwitch.getIdealHeight(), iconSize)))
-                       .withMinWidth(std::ceil(iconSize + Checkbox::spacing + sharingSwitch.getIdealWidth())));
+    body.items.add(
+        Item(sharingSwitch)
+            .withMinHeight(std::ceil(std::max(sharingSwitch.getIdealHeight(), iconSize)))
+            .withMinWidth(std::ceil(iconSize + Checkbox::spacing + sharingSwitch.getIdealWidth())));
     body.items.add(Item(privacyLink)
                        .withHeight(privacyLink.getIdealHeight())
                        .withWidth(privacyLink.getIdealWidth())

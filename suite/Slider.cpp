@@ -46,7 +46,8 @@ int Slider::getCurrentFrameIndex()
     const auto end = rotary.endAngleRadians - rotaryShift;
     const auto proportion = juce::jlimit(0.0, 1.0, valueToProportionOfLength(getValue()));
     const auto angle = start + (end - start) * static_cast<float>(proportion);
-    const auto onStrip = juce::jlimit(0.0f, 1.0f, (angle - stripStartRadians) / (stripEndRadians - stripStartRadians));
+    const auto onStrip =
+        juce::jlimit(0.0f, 1.0f, (angle - stripStartRadians) / (stripEndRadians - stripStartRadians));
     return static_cast<int>(std::nearbyint(static_cast<float>(filmStrip->getNumFrames() - 1) * onStrip));
 }
 

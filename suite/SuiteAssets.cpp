@@ -14,15 +14,15 @@ juce::Font makeFont(const char* data, int size)
 
 const juce::Font& getRegularFont()
 {
-    static const juce::Font font =
-        makeFont(SuiteBinaryData::PlusJakartaSansRegular_ttf, SuiteBinaryData::PlusJakartaSansRegular_ttfSize);
+    static const juce::Font font = makeFont(SuiteBinaryData::PlusJakartaSansRegular_ttf,
+                                            SuiteBinaryData::PlusJakartaSansRegular_ttfSize);
     return font;
 }
 
 const juce::Font& getSemiBoldFont()
 {
-    static const juce::Font font =
-        makeFont(SuiteBinaryData::PlusJakartaSansSemiBold_ttf, SuiteBinaryData::PlusJakartaSansSemiBold_ttfSize);
+    static const juce::Font font = makeFont(SuiteBinaryData::PlusJakartaSansSemiBold_ttf,
+                                            SuiteBinaryData::PlusJakartaSansSemiBold_ttfSize);
     return font;
 }
 
@@ -34,9 +34,12 @@ juce::Image decodeImage(const void* data, int size)
 const FilmStrip& getKnobStrip(KnobStrip size)
 {
     using namespace SuiteBinaryData;
-    static const FilmStrip small(decodeImage(sliderspritessmall_png, sliderspritessmall_pngSize), 1, knobFrames);
-    static const FilmStrip medium(decodeImage(sliderspritesmedium_png, sliderspritesmedium_pngSize), 1, knobFrames);
-    static const FilmStrip large(decodeImage(sliderspriteslarge_png, sliderspriteslarge_pngSize), 1, knobFrames);
+    static const FilmStrip small(decodeImage(sliderspritessmall_png, sliderspritessmall_pngSize), 1,
+                                 knobFrames);
+    static const FilmStrip medium(decodeImage(sliderspritesmedium_png, sliderspritesmedium_pngSize), 1,
+                                  knobFrames);
+    static const FilmStrip large(decodeImage(sliderspriteslarge_png, sliderspriteslarge_pngSize), 1,
+                                 knobFrames);
     switch (size)
     {
     case KnobStrip::small:

@@ -16,7 +16,10 @@ std::unique_ptr<ardixPluginSuite::PluginFilter> makeCompressor()
     return std::make_unique<ardixPluginSuite::PluginFilter>(
         corvane::createParameterLayout(),
         [](ardixPluginSuite::PluginFilter& f)
-        { return std::make_unique<corvane::MainProcessor>(f.getValueTreeState(), f.getSampleRate(), f.getBlockSize(), 2); },
+        {
+            return std::make_unique<corvane::MainProcessor>(f.getValueTreeState(), f.getSampleRate(),
+                                                            f.getBlockSize(), 2);
+        },
         corvane::createEditor);
 }
 

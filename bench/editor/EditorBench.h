@@ -15,8 +15,7 @@ namespace editorbench
 using ardixPluginSuite::PluginFilter;
 
 /** What a host's open does: make the editor, draw it once, and later close it. */
-template <typename MakeFilter>
-void openEditor(benchmark::State& state, MakeFilter makeFilter)
+template <typename MakeFilter> void openEditor(benchmark::State& state, MakeFilter makeFilter)
 {
     auto filter = makeFilter();
     for (auto _ : state)
@@ -28,8 +27,7 @@ void openEditor(benchmark::State& state, MakeFilter makeFilter)
 }
 
 /** Ticks of the editor's timer with an engine running and no value changing. */
-template <typename MakeFilter>
-void tickTimer(benchmark::State& state, MakeFilter makeFilter)
+template <typename MakeFilter> void tickTimer(benchmark::State& state, MakeFilter makeFilter)
 {
     auto filter = makeFilter();
     filter->prepareToPlay(48000.0, 512);
@@ -57,19 +55,19 @@ inline int runBenchmarks(int argc, char** argv)
 } // namespace editorbench
 
 /** Registers the product's benchmarks; the first runs once and pays for decoding the shared assets. */
-#define ARDIX_EDITOR_BENCHMARKS(Product, makeFilter)                                                            \
-    void BM_First##Product##EditorOpenInTheProcess(benchmark::State& state)                                     \
-    {                                                                                                           \
-        editorbench::openEditor(state, makeFilter);                                                             \
-    }                                                                                                           \
-    BENCHMARK(BM_First##Product##EditorOpenInTheProcess)->Iterations(1)->Unit(benchmark::kMillisecond);        \
-    void BM_Open##Product##Editor(benchmark::State& state)                                                      \
-    {                                                                                                           \
-        editorbench::openEditor(state, makeFilter);                                                             \
-    }                                                                                                           \
-    BENCHMARK(BM_Open##Product##Editor)->Unit(benchmark::kMillisecond);                                         \
-    void BM_##Product##EditorTimerTick(benchmark::State& state)                                                 \
-    {                                                                                                           \
-        editorbench::tickTimer(state, makeFilter);                                                              \
-    }                                                                                                           \
+#define ARDIX_EDITOR_BENCHMARKS(Product, makeFilter)                                                         \
+    void BM_First##Product##EditorOpenInTheProcess(benchmark::State& state)                                  \
+    {                                                                                                        \
+        editorbench::openEditor(state, makeFilter);                                                          \
+    }                                                                                                        \
+    BENCHMARK(BM_First##Product##EditorOpenInTheProcess)->Iterations(1)->Unit(benchmark::kMillisecond);      \
+    void BM_Open##Product##Editor(benchmark::State& state)                                                   \
+    {                                                                                                        \
+        editorbench::openEditor(state, makeFilter);                                                          \
+    }                                                                                                        \
+    BENCHMARK(BM_Open##Product##Editor)->Unit(benchmark::kMillisecond);                                      \
+    void BM_##Product##EditorTimerTick(benchmark::State& state)                                              \
+    {                                                                                                        \
+        editorbench::tickTimer(state, makeFilter);                                                           \
+    }                                                                                                        \
     BENCHMARK(BM_##Product##EditorTimerTick);

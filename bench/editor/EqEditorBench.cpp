@@ -16,7 +16,10 @@ std::unique_ptr<ardixPluginSuite::PluginFilter> makeEq()
     return std::make_unique<ardixPluginSuite::PluginFilter>(
         tolvan::createParameterLayout(),
         [](ardixPluginSuite::PluginFilter& f)
-        { return std::make_unique<tolvan::MainProcessor>(f.getValueTreeState(), f.getSampleRate(), f.getBlockSize(), 2); },
+        {
+            return std::make_unique<tolvan::MainProcessor>(f.getValueTreeState(), f.getSampleRate(),
+                                                           f.getBlockSize(), 2);
+        },
         tolvan::createEditor);
 }
 

@@ -11,8 +11,8 @@ namespace
 /** Decoded once per process, on first use, and shared by every editor. */
 const juce::Image& getBackground()
 {
-    static const juce::Image image = ardixPluginSuite::assets::decodeImage(CorvaneBinaryData::background2x_png,
-                                                                           CorvaneBinaryData::background2x_pngSize);
+    static const juce::Image image = ardixPluginSuite::assets::decodeImage(
+        CorvaneBinaryData::background2x_png, CorvaneBinaryData::background2x_pngSize);
     return image;
 }
 } // namespace

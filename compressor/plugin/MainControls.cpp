@@ -24,13 +24,15 @@ MainControls::MainControls(ardixPluginSuite::PluginFilter& filterToUse)
       thresholdMeter(juce::degreesToRadians(editorLayout::thresholdMeter.maxDegrees)),
       thresholdParameter(
           dynamic_cast<juce::AudioParameterFloat*>(treeOf(filter).getParameter(ParameterIds::threshold))),
-      meteringParameter(dynamic_cast<juce::AudioParameterBool*>(treeOf(filter).getParameter(ParameterIds::ioMetering)))
+      meteringParameter(
+          dynamic_cast<juce::AudioParameterBool*>(treeOf(filter).getParameter(ParameterIds::ioMetering)))
 {
     place(levelMeter, editorLayout::levelMeter.bounds);
     addAndMakeVisible(levelMeter);
     place(gainReductionMeter, editorLayout::gainReductionMeter.bounds);
     addAndMakeVisible(gainReductionMeter);
-    thresholdMeter.setColour(ardixPluginSuite::MeterComponent::needleColourId, juce::Colour(thresholdNeedleColour));
+    thresholdMeter.setColour(ardixPluginSuite::MeterComponent::needleColourId,
+                             juce::Colour(thresholdNeedleColour));
     place(thresholdMeter, editorLayout::thresholdMeter.bounds);
     addAndMakeVisible(thresholdMeter);
 
@@ -43,9 +45,10 @@ MainControls::MainControls(ardixPluginSuite::PluginFilter& filterToUse)
         addAndMakeVisible(knobs[i]);
     }
 
-    for (auto [toggle, layout] : {std::pair<ardixPluginSuite::ToggleButton*, const ardixPluginSuite::layout::Toggle*>{
-                                      &meteringSwitch, &editorLayout::meteringSwitch},
-                                  {&autoReleaseButton, &editorLayout::autoReleaseButton}})
+    for (auto [toggle, layout] :
+         {std::pair<ardixPluginSuite::ToggleButton*, const ardixPluginSuite::layout::Toggle*>{
+              &meteringSwitch, &editorLayout::meteringSwitch},
+          {&autoReleaseButton, &editorLayout::autoReleaseButton}})
     {
         place(*toggle, layout->bounds);
         toggle->setTitle(layout->title);

@@ -57,7 +57,8 @@ bool attachToParameter(PluginFilter& filter, ToggleButton& button, const juce::S
         return false;
     }
     auto previous = std::move(button.attachment);
-    button.attachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(tree, parameterID, button);
+    button.attachment =
+        std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(tree, parameterID, button);
     previous.reset();
     return true;
 }

@@ -25,7 +25,8 @@ public:
     void paintButton(juce::Graphics& g, bool highlighted, bool down) override;
 
 private:
-    friend bool attachToParameter(PluginFilter& filter, ToggleButton& button, const juce::String& parameterID);
+    friend bool attachToParameter(PluginFilter& filter, ToggleButton& button,
+                                  const juce::String& parameterID);
 
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> attachment;
     std::unique_ptr<FilmStrip> filmStrip;

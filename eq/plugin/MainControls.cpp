@@ -16,7 +16,8 @@ MainControls::MainControls(ardixPluginSuite::PluginFilter& filterToUse)
     {
         const auto& place = editorLayout::knobs[i];
         auto& knob = knobs[i];
-        knob.setRotaryRange(juce::degreesToRadians(place.startDegrees), juce::degreesToRadians(place.endDegrees));
+        knob.setRotaryRange(juce::degreesToRadians(place.startDegrees),
+                            juce::degreesToRadians(place.endDegrees));
         knob.setBounds(place.bounds.x, place.bounds.y, place.bounds.width, place.bounds.height);
         knob.setTitle(place.title);
         ardixPluginSuite::attachToParameter(filter, knob, place.parameterId);

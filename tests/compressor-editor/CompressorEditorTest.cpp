@@ -32,8 +32,8 @@ std::unique_ptr<PluginFilter> makeCompressor()
         corvane::createParameterLayout(),
         [](PluginFilter& filter)
         {
-            return std::make_unique<corvane::MainProcessor>(filter.getValueTreeState(), filter.getSampleRate(),
-                                                            filter.getBlockSize(), 2);
+            return std::make_unique<corvane::MainProcessor>(filter.getValueTreeState(),
+                                                            filter.getSampleRate(), filter.getBlockSize(), 2);
         },
         corvane::createEditor);
 }
@@ -67,10 +67,11 @@ TEST_F(CompressorEditorTest, IsTheFrameAroundTheArtworkAndTheControls)
     EXPECT_EQ(editor->getHeight(), 339);
     EXPECT_EQ(editor->getContent()->getBounds(), juce::Rectangle<int>(15, 40, 888, 284));
 
-    const juce::Rectangle<int> knobBounds[] = {{35, 164, 51, 51},  {157, 52, 51, 51}, {157, 164, 51, 51},
-                                               {284, 52, 51, 51},  {284, 164, 51, 51}, {777, 52, 51, 51},
+    const juce::Rectangle<int> knobBounds[] = {{35, 164, 51, 51}, {157, 52, 51, 51},  {157, 164, 51, 51},
+                                               {284, 52, 51, 51}, {284, 164, 51, 51}, {777, 52, 51, 51},
                                                {780, 170, 46, 46}};
-    const char* titles[] = {"Input Gain", "Ratio", "Attack", "Threshold", "Release", "Makeup Gain", "Dry/Wet"};
+    const char* titles[] = {"Input Gain", "Ratio",       "Attack", "Threshold",
+                            "Release",    "Makeup Gain", "Dry/Wet"};
     for (size_t i = 0; i < 7; ++i)
     {
         EXPECT_EQ(controls().getKnob(i).getBounds(), knobBounds[i]);
@@ -87,10 +88,10 @@ TEST_F(CompressorEditorTest, IsTheFrameAroundTheArtworkAndTheControls)
 
 TEST_F(CompressorEditorTest, TabGoesThroughInputDetectorTimingOutputAndMetering)
 {
-    juce::Component* expected[] = {&controls().getKnob(0),         &controls().getKnob(1), &controls().getKnob(3),
-                                   &controls().getKnob(2),         &controls().getKnob(4),
-                                   &controls().getAutoReleaseButton(), &controls().getKnob(5),
-                                   &controls().getKnob(6),         &controls().getMeteringSwitch()};
+    juce::Component* expected[] = {
+        &controls().getKnob(0), &controls().getKnob(1), &controls().getKnob(3),
+        &controls().getKnob(2), &controls().getKnob(4), &controls().getAutoReleaseButton(),
+        &controls().getKnob(5), &controls().getKnob(6), &controls().getMeteringSwitch()};
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ(expected[i]->getExplicitFocusOrder(), i + 1) << i;
 }

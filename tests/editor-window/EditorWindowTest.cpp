@@ -80,9 +80,9 @@ void expectEditorOpensInAHostWindow(const char* bundle, const juce::String& name
     grab.deleteFile();
 
     juce::ChildProcess host;
-    ASSERT_TRUE(host.start(juce::StringArray{ARDIX_PLUGIN_HOST, bundle, "prepare", "48000", "512", "stereo", "float",
-                                             "editor", grab.getFullPathName(), "editor-cycles", "12", "editor",
-                                             grab.getFullPathName()}));
+    ASSERT_TRUE(host.start(juce::StringArray{ARDIX_PLUGIN_HOST, bundle, "prepare", "48000", "512", "stereo",
+                                             "float", "editor", grab.getFullPathName(), "editor-cycles", "12",
+                                             "editor", grab.getFullPathName()}));
     const auto output = host.readAllProcessOutput();
     host.waitForProcessToFinish(120000);
     ASSERT_EQ(host.getExitCode(), 0u) << output;

@@ -127,7 +127,8 @@ TEST_F(DialogsTest, TheConsentFormAsksAndOffersBothAnswers)
 {
     AnalyticsConsentForm form;
     adopt(form, {0, 0, 482, 270});
-    EXPECT_EQ(form.getQuestion().getText(), "Help us improve our products and services by sharing usage data with us");
+    EXPECT_EQ(form.getQuestion().getText(),
+              "Help us improve our products and services by sharing usage data with us");
     EXPECT_EQ(form.getNote().getText(), "You can change your decision later in the Preferences");
     EXPECT_EQ(form.getAcceptButton().getButtonText(), "Share with Quorindal");
     EXPECT_EQ(form.getRefuseButton().getButtonText(), "Don't share");
@@ -136,7 +137,8 @@ TEST_F(DialogsTest, TheConsentFormAsksAndOffersBothAnswers)
     // A 448-pixel column in the middle; 256-pixel buttons centred in it; the group centred vertically.
     EXPECT_EQ(form.getQuestion().getX(), 17);
     EXPECT_EQ(form.getQuestion().getWidth(), 448);
-    EXPECT_EQ(form.getAcceptButton().getBounds().withHeight(0), juce::Rectangle<int>(113, form.getAcceptButton().getY(), 256, 0));
+    EXPECT_EQ(form.getAcceptButton().getBounds().withHeight(0),
+              juce::Rectangle<int>(113, form.getAcceptButton().getY(), 256, 0));
     EXPECT_EQ(form.getRefuseButton().getX(), 113);
     EXPECT_EQ(form.getRefuseButton().getY(), form.getAcceptButton().getBottom() + 5);
     const auto top = form.getQuestion().getY();

@@ -11,10 +11,10 @@ namespace editortest
 inline juce::AudioProcessorValueTreeState::ParameterLayout makeLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"level", 1}, "Level",
-                                                           juce::NormalisableRange<float>(0.0f, 10.0f, 0.001f), 5.0f));
-    layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"coarse", 1}, "Coarse",
-                                                           juce::NormalisableRange<float>(0.0f, 10.0f, 0.5f), 5.0f));
+    layout.add(std::make_unique<juce::AudioParameterFloat>(
+        juce::ParameterID{"level", 1}, "Level", juce::NormalisableRange<float>(0.0f, 10.0f, 0.001f), 5.0f));
+    layout.add(std::make_unique<juce::AudioParameterFloat>(
+        juce::ParameterID{"coarse", 1}, "Coarse", juce::NormalisableRange<float>(0.0f, 10.0f, 0.5f), 5.0f));
     return layout;
 }
 
@@ -57,7 +57,8 @@ protected:
 
 inline std::unique_ptr<ardixPluginSuite::PluginFilter> makeFilter()
 {
-    return std::make_unique<ardixPluginSuite::PluginFilter>(
-        makeLayout(), nullptr, [](ardixPluginSuite::PluginFilter& f) { return std::make_unique<TestEditor>(f); });
+    return std::make_unique<ardixPluginSuite::PluginFilter>(makeLayout(), nullptr,
+                                                            [](ardixPluginSuite::PluginFilter& f)
+                                                            { return std::make_unique<TestEditor>(f); });
 }
 } // namespace editortest

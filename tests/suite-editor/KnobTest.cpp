@@ -26,7 +26,8 @@ juce::Image rowNumberedImage(int width, int height)
     juce::Image image(juce::Image::RGB, width, height, false);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            image.setPixelAt(x, y, juce::Colour(static_cast<uint8_t>(y >> 8), static_cast<uint8_t>(y & 0xFF), 0));
+            image.setPixelAt(x, y,
+                             juce::Colour(static_cast<uint8_t>(y >> 8), static_cast<uint8_t>(y & 0xFF), 0));
     return image;
 }
 
@@ -89,7 +90,8 @@ TEST_F(SliderTest, IsAReadyKnob)
 
 TEST_F(SliderTest, TheSmallerSideChoosesTheStrip)
 {
-    const std::tuple<int, int, int> cases[] = {{35, 35, 71}, {36, 50, 92}, {50, 50, 92}, {51, 80, 102}, {80, 36, 92}};
+    const std::tuple<int, int, int> cases[] = {
+        {35, 35, 71}, {36, 50, 92}, {50, 50, 92}, {51, 80, 102}, {80, 36, 92}};
     for (auto [width, height, stripWidth] : cases)
     {
         knob.setSize(width, height);

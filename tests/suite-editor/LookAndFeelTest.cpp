@@ -11,9 +11,10 @@ using ardixPluginSuite::LookAndFeel;
 
 TEST(LookAndFeelTest, TheSchemeHoldsTheSuitesNineteenColoursInOrder)
 {
-    const uint32_t expected[] = {0xFF202020, 0xFFDFDFDF, 0xFFFCFCFC, 0xFF606060, 0xFFFCFCFC, 0xFF404040, 0xFF505050,
-                                 0xFF303030, 0xFF505050, 0xFF202020, 0xFF202020, 0xFF505050, 0xFFE11727, 0xFFD0D0D0,
-                                 0x00000000, 0xFFFCFCFC, 0x21FCFCFC, 0x80000000, 0xFFDFDFDF};
+    const uint32_t expected[] = {0xFF202020, 0xFFDFDFDF, 0xFFFCFCFC, 0xFF606060, 0xFFFCFCFC,
+                                 0xFF404040, 0xFF505050, 0xFF303030, 0xFF505050, 0xFF202020,
+                                 0xFF202020, 0xFF505050, 0xFFE11727, 0xFFD0D0D0, 0x00000000,
+                                 0xFFFCFCFC, 0x21FCFCFC, 0x80000000, 0xFFDFDFDF};
     const LookAndFeel lookAndFeel;
     for (int i = 0; i < ardixPluginSuite::ColourScheme::numEntries; ++i)
         EXPECT_EQ(lookAndFeel.getSuiteColours().getEntry(i).getARGB(), expected[i]) << "entry " << i;

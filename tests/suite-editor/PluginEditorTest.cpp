@@ -65,7 +65,8 @@ TEST_F(PluginEditorTest, ContentHandedOverLaterIsPlacedBehindTheOverlayAtOnce)
     EXPECT_EQ(bare.getContent(), nullptr);
     bare.setContent(std::make_unique<editortest::TestContent>());
     EXPECT_EQ(bare.getContent()->getBounds(), juce::Rectangle<int>(15, 40, 888, 284));
-    EXPECT_EQ(bare.getIndexOfChildComponent(bare.getContent()) + 1, bare.getIndexOfChildComponent(&bare.getOverlay()));
+    EXPECT_EQ(bare.getIndexOfChildComponent(bare.getContent()) + 1,
+              bare.getIndexOfChildComponent(&bare.getOverlay()));
 }
 
 TEST_F(PluginEditorTest, UnknownConsentShowsTheFormOverTheDisabledContent)

@@ -18,8 +18,7 @@ protected:
         parent.setSize(400, 300);
     }
 
-    template <typename Widget>
-    Widget& adopt(Widget& widget, juce::Rectangle<int> bounds = {0, 0, 200, 40})
+    template <typename Widget> Widget& adopt(Widget& widget, juce::Rectangle<int> bounds = {0, 0, 200, 40})
     {
         parent.addAndMakeVisible(widget);
         widget.setBounds(bounds);

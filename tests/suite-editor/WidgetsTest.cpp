@@ -84,7 +84,7 @@ TEST_F(WidgetsTest, TheTextAreaIsRaisedAndNeverNegative)
     button.setSize(10, 3);
     EXPECT_EQ(button.getTextArea().getWidth(), 0.0f);
     EXPECT_EQ(button.getTextArea().getHeight(), 0.0f);
-    (void) button.createComponentSnapshot(button.getLocalBounds()); // draws without complaint
+    (void)button.createComponentSnapshot(button.getLocalBounds()); // draws without complaint
 }
 
 TEST_F(WidgetsTest, TextTakesFontAndColourAndReportsItsIdealHeight)
@@ -97,7 +97,8 @@ TEST_F(WidgetsTest, TextTakesFontAndColourAndReportsItsIdealHeight)
     EXPECT_NEAR(title.getCurrentFont().getHeightInPoints(), 17.0f, 0.01f);
     EXPECT_NEAR(caption.getCurrentFont().getHeightInPoints(), 12.0f, 0.01f);
 
-    EXPECT_FLOAT_EQ(caption.getIdealHeight(500.0f), caption.getCurrentFont().getHeight() * 0.77f) << "empty text";
+    EXPECT_FLOAT_EQ(caption.getIdealHeight(500.0f), caption.getCurrentFont().getHeight() * 0.77f)
+        << "empty text";
     title.setText("Help us improve our products and services by sharing usage data with us");
     const auto oneLine = title.getIdealHeight(2000.0f);
     EXPECT_GT(title.getIdealHeight(200.0f), oneLine * 1.9f) << "wrapped lines";
@@ -170,7 +171,8 @@ TEST(IconTest, DrawsItsSvgInTheIconColourCentredAndIgnoresTheMouse)
     EXPECT_EQ(image.getPixelAt(1, 1).getAlpha(), 0) << "not stretched to the corners";
     bool sawRed = false;
     for (int x = 8; x < 32 && !sawRed; ++x)
-        sawRed = image.getPixelAt(x, 20).withAlpha(1.0f) == juce::Colour(0xFFE11727) && image.getPixelAt(x, 20).getAlpha() > 250;
+        sawRed = image.getPixelAt(x, 20).withAlpha(1.0f) == juce::Colour(0xFFE11727) &&
+                 image.getPixelAt(x, 20).getAlpha() > 250;
     EXPECT_TRUE(sawRed);
 }
 
@@ -211,7 +213,7 @@ TEST(ForeignLookTest, WidgetsKeepTheirColoursAndNothingFails)
 
     EXPECT_EQ(button.findColour(juce::TextButton::buttonColourId), juce::Colours::orange);
     EXPECT_EQ(text.findColour(Text::textColourId), juce::Colours::green);
-    (void) parent.createComponentSnapshot(parent.getLocalBounds());
+    (void)parent.createComponentSnapshot(parent.getLocalBounds());
     parent.setLookAndFeel(nullptr);
 }
 } // namespace

@@ -35,8 +35,8 @@ float capHeight(const juce::Font& font)
 }
 
 /** Draws `text` with its horizontal centre and its capital height centred on `centre`. */
-void fillTextCentred(juce::Graphics& g, const juce::String& text, juce::Point<float> centre, const juce::Font& font,
-                     juce::Colour colour, float tracking)
+void fillTextCentred(juce::Graphics& g, const juce::String& text, juce::Point<float> centre,
+                     const juce::Font& font, juce::Colour colour, float tracking)
 {
     auto path = textPath(text, font, tracking);
     const auto bounds = path.getBounds();
@@ -78,13 +78,15 @@ juce::Point<float> ArtworkStyle::pointOnCircle(juce::Point<float> centre, float 
 
 void ArtworkStyle::drawBackdrop(juce::Graphics& g, juce::Rectangle<float> area) const
 {
-    g.setGradientFill(juce::ColourGradient(colour(palette::grey13), area.getTopLeft(),
-                                           colour(palette::grey13).interpolatedWith(colour(palette::grey6), 0.55f),
-                                           area.getBottomLeft(), false));
+    g.setGradientFill(
+        juce::ColourGradient(colour(palette::grey13), area.getTopLeft(),
+                             colour(palette::grey13).interpolatedWith(colour(palette::grey6), 0.55f),
+                             area.getBottomLeft(), false));
     g.fillRect(area);
 }
 
-void ArtworkStyle::drawGroupPanel(juce::Graphics& g, juce::Rectangle<float> area, const juce::String& title) const
+void ArtworkStyle::drawGroupPanel(juce::Graphics& g, juce::Rectangle<float> area,
+                                  const juce::String& title) const
 {
     constexpr float corner = 6.0f;
     const auto panelTop = colour(palette::grey19).interpolatedWith(colour(palette::grey13), 0.25f);
@@ -94,7 +96,8 @@ void ArtworkStyle::drawGroupPanel(juce::Graphics& g, juce::Rectangle<float> area
     g.setColour(juce::Colours::black.withAlpha(0.35f));
     g.fillRoundedRectangle(area.translated(0.0f, 1.5f).expanded(0.5f), corner + 0.5f);
 
-    g.setGradientFill(juce::ColourGradient(panelTop, area.getTopLeft(), panelBottom, area.getBottomLeft(), false));
+    g.setGradientFill(
+        juce::ColourGradient(panelTop, area.getTopLeft(), panelBottom, area.getBottomLeft(), false));
     g.fillRoundedRectangle(area, corner);
     g.setColour(colour(palette::grey25));
     g.drawRoundedRectangle(area.reduced(0.25f), corner, 0.75f);
@@ -104,8 +107,8 @@ void ArtworkStyle::drawGroupPanel(juce::Graphics& g, juce::Rectangle<float> area
     const juce::Point<float> titleCentre{area.getCentreX(), area.getY() + 12.5f};
     drawCaps(g, title, titleCentre, semiBoldFont(titleHeight), colour(palette::grey87), 0.12f);
     g.setColour(colour(palette::accent));
-    g.fillRoundedRectangle(juce::Rectangle<float>(14.0f, 1.5f).withCentre({titleCentre.x, titleCentre.y + 9.0f}),
-                           0.75f);
+    g.fillRoundedRectangle(
+        juce::Rectangle<float>(14.0f, 1.5f).withCentre({titleCentre.x, titleCentre.y + 9.0f}), 0.75f);
 }
 
 void ArtworkStyle::drawCaps(juce::Graphics& g, const juce::String& text, juce::Point<float> centre,
@@ -141,7 +144,8 @@ void ArtworkStyle::drawKnobScale(juce::Graphics& g, const KnobScale& scale) cons
 
     for (int i = 0; i < scale.ticks; ++i)
     {
-        const auto proportion = scale.ticks > 1 ? static_cast<float>(i) / static_cast<float>(scale.ticks - 1) : 0.0f;
+        const auto proportion =
+            scale.ticks > 1 ? static_cast<float>(i) / static_cast<float>(scale.ticks - 1) : 0.0f;
         // A breakpoint next to an even tick replaces it rather than crowding it.
         const auto nearMajor = std::any_of(scale.majorTicks.begin(), scale.majorTicks.end(),
                                            [&](float major) { return std::abs(major - proportion) < 0.03f; });
@@ -167,7 +171,8 @@ void ArtworkStyle::drawKnobScale(juce::Graphics& g, const KnobScale& scale) cons
         juce::Point<float> labelCentre{tip.x + direction.x * (extent.x * 0.5f + 0.5f),
                                        tip.y + direction.y * (extent.y * 0.5f + 0.5f)};
         // A label level with the name moves sideways until the two are apart.
-        const auto overlapsNameRow = std::abs(labelCentre.y - nameCentre.y) < (extent.y + nameExtent.y) * 0.5f + 1.5f;
+        const auto overlapsNameRow =
+            std::abs(labelCentre.y - nameCentre.y) < (extent.y + nameExtent.y) * 0.5f + 1.5f;
         const auto clearance = (extent.x + nameExtent.x) * 0.5f + 3.0f;
         if (scale.name.isNotEmpty() && overlapsNameRow && std::abs(labelCentre.x - centre.x) < clearance)
             labelCentre.x = centre.x + (labelCentre.x < centre.x ? -clearance : clearance);
@@ -185,9 +190,10 @@ void ArtworkStyle::drawDial(juce::Graphics& g, const DialScale& dial, juce::Rect
     // The bezel and the lit face, a warm light grey so that the black needle reads at a glance.
     g.setColour(colour(palette::grey6));
     g.fillRoundedRectangle(window.expanded(2.0f), corner + 2.0f);
-    g.setGradientFill(juce::ColourGradient(colour(palette::grey87), window.getTopLeft(),
-                                           colour(palette::grey69).interpolatedWith(colour(palette::grey82), 0.5f),
-                                           window.getBottomLeft(), false));
+    g.setGradientFill(
+        juce::ColourGradient(colour(palette::grey87), window.getTopLeft(),
+                             colour(palette::grey69).interpolatedWith(colour(palette::grey82), 0.5f),
+                             window.getBottomLeft(), false));
     g.fillRoundedRectangle(window, corner);
 
     juce::Graphics::ScopedSaveState clip(g);
@@ -209,7 +215,8 @@ void ArtworkStyle::drawDial(juce::Graphics& g, const DialScale& dial, juce::Rect
 
     juce::Path arc;
     arc.addCentredArc(dial.pivot.x, dial.pivot.y, dial.radius, dial.radius, 0.0f,
-                      juce::degreesToRadians(-dial.maxDegrees), juce::degreesToRadians(dial.maxDegrees), true);
+                      juce::degreesToRadians(-dial.maxDegrees), juce::degreesToRadians(dial.maxDegrees),
+                      true);
     g.setColour(ink);
     g.strokePath(arc, juce::PathStrokeType(0.8f));
 
@@ -265,7 +272,8 @@ void ArtworkStyle::drawKnob(juce::Graphics& g, juce::Rectangle<float> area, floa
 
     // The skirt, with grip ridges that turn with the knob.
     g.setGradientFill(juce::ColourGradient(colour(palette::grey25), centre.translated(0.0f, -skirtRadius),
-                                           colour(palette::grey6), centre.translated(0.0f, skirtRadius), false));
+                                           colour(palette::grey6), centre.translated(0.0f, skirtRadius),
+                                           false));
     g.fillEllipse(circle(skirtRadius));
     g.setColour(juce::Colours::black.withAlpha(0.45f));
     for (int i = 0; i < 36; ++i)
@@ -279,11 +287,12 @@ void ArtworkStyle::drawKnob(juce::Graphics& g, juce::Rectangle<float> area, floa
     g.drawEllipse(circle(skirtRadius - size * 0.005f), size * 0.01f);
 
     // The cap: lit from above.
-    g.setGradientFill(juce::ColourGradient(colour(palette::grey31).brighter(0.15f), centre.translated(0.0f, -bodyRadius),
-                                           colour(palette::grey19).darker(0.3f), centre.translated(0.0f, bodyRadius),
-                                           false));
+    g.setGradientFill(juce::ColourGradient(
+        colour(palette::grey31).brighter(0.15f), centre.translated(0.0f, -bodyRadius),
+        colour(palette::grey19).darker(0.3f), centre.translated(0.0f, bodyRadius), false));
     g.fillEllipse(circle(bodyRadius));
-    g.setGradientFill(juce::ColourGradient(juce::Colours::white.withAlpha(0.35f), centre.translated(0.0f, -bodyRadius),
+    g.setGradientFill(juce::ColourGradient(juce::Colours::white.withAlpha(0.35f),
+                                           centre.translated(0.0f, -bodyRadius),
                                            juce::Colours::white.withAlpha(0.0f), centre, false));
     g.drawEllipse(circle(bodyRadius - size * 0.006f), size * 0.012f);
 
@@ -310,7 +319,8 @@ void ArtworkStyle::drawPushButton(juce::Graphics& g, juce::Rectangle<float> area
     g.setColour(juce::Colours::black.withAlpha(0.45f));
     g.fillRoundedRectangle(body.translated(0.0f, size * 0.03f).expanded(size * 0.03f), corner);
     g.setGradientFill(juce::ColourGradient(colour(on ? palette::grey38 : palette::grey31), body.getTopLeft(),
-                                           colour(palette::grey19).darker(0.2f), body.getBottomLeft(), false));
+                                           colour(palette::grey19).darker(0.2f), body.getBottomLeft(),
+                                           false));
     g.fillRoundedRectangle(body, corner);
     g.setColour(juce::Colours::white.withAlpha(0.12f));
     g.drawRoundedRectangle(body.reduced(size * 0.01f), corner, size * 0.02f);
@@ -322,7 +332,8 @@ void ArtworkStyle::drawPushButton(juce::Graphics& g, juce::Rectangle<float> area
     {
         const auto glow = colour(palette::accent);
         g.setGradientFill(juce::ColourGradient(glow.withAlpha(0.55f), lamp.getCentre(), glow.withAlpha(0.0f),
-                                               lamp.getCentre().translated(lamp.getWidth() * 0.75f, 0.0f), true));
+                                               lamp.getCentre().translated(lamp.getWidth() * 0.75f, 0.0f),
+                                               true));
         g.fillEllipse(lamp.expanded(lamp.getWidth() * 0.3f, lamp.getHeight() * 1.6f));
         g.setColour(glow.brighter(0.25f));
     }
@@ -335,11 +346,13 @@ void ArtworkStyle::drawPushButton(juce::Graphics& g, juce::Rectangle<float> area
 
 void ArtworkStyle::drawSlideSwitch(juce::Graphics& g, juce::Rectangle<float> area, bool on) const
 {
-    const auto slot = juce::Rectangle<float>(area.getWidth() * 0.86f, area.getHeight() * 0.56f).withCentre(area.getCentre());
+    const auto slot = juce::Rectangle<float>(area.getWidth() * 0.86f, area.getHeight() * 0.56f)
+                          .withCentre(area.getCentre());
     const auto corner = slot.getHeight() * 0.5f;
 
     g.setColour(juce::Colours::black.withAlpha(0.45f));
-    g.fillRoundedRectangle(slot.translated(0.0f, area.getHeight() * 0.03f).expanded(area.getHeight() * 0.03f), corner);
+    g.fillRoundedRectangle(slot.translated(0.0f, area.getHeight() * 0.03f).expanded(area.getHeight() * 0.03f),
+                           corner);
     g.setColour(on ? colour(palette::accent).darker(0.35f) : colour(palette::grey6));
     g.fillRoundedRectangle(slot, corner);
     g.setColour(juce::Colours::white.withAlpha(0.10f));
@@ -349,28 +362,30 @@ void ArtworkStyle::drawSlideSwitch(juce::Graphics& g, juce::Rectangle<float> are
                            .reduced(slot.getHeight() * 0.09f)
                            .withX(on ? slot.getRight() - slot.getWidth() * 0.52f + slot.getHeight() * 0.09f
                                      : slot.getX() + slot.getHeight() * 0.09f);
-    g.setGradientFill(juce::ColourGradient(colour(palette::grey82), lever.getTopLeft(), colour(palette::grey56),
-                                           lever.getBottomLeft(), false));
+    g.setGradientFill(juce::ColourGradient(colour(palette::grey82), lever.getTopLeft(),
+                                           colour(palette::grey56), lever.getBottomLeft(), false));
     g.fillRoundedRectangle(lever, lever.getHeight() * 0.5f);
     // Grip lines across the lever.
     g.setColour(colour(palette::grey38));
     for (int i = -1; i <= 1; ++i)
     {
         const auto x = lever.getCentreX() + static_cast<float>(i) * lever.getWidth() * 0.14f;
-        g.drawLine(x, lever.getY() + lever.getHeight() * 0.28f, x, lever.getBottom() - lever.getHeight() * 0.28f,
-                   std::max(1.0f, area.getHeight() * 0.025f));
+        g.drawLine(x, lever.getY() + lever.getHeight() * 0.28f, x,
+                   lever.getBottom() - lever.getHeight() * 0.28f, std::max(1.0f, area.getHeight() * 0.025f));
     }
 }
 
-void ArtworkStyle::drawResponseGlyph(juce::Graphics& g, juce::Rectangle<float> area, const juce::Path& curve) const
+void ArtworkStyle::drawResponseGlyph(juce::Graphics& g, juce::Rectangle<float> area,
+                                     const juce::Path& curve) const
 {
     auto scaled = curve;
-    scaled.applyTransform(juce::AffineTransform::scale(area.getWidth(), area.getHeight())
-                              .translated(area.getX(), area.getY()));
+    scaled.applyTransform(
+        juce::AffineTransform::scale(area.getWidth(), area.getHeight()).translated(area.getX(), area.getY()));
     g.setColour(colour(palette::grey31));
     g.drawLine(area.getX(), area.getCentreY(), area.getRight(), area.getCentreY(), 0.5f);
     g.setColour(colour(palette::grey56));
-    g.strokePath(scaled, juce::PathStrokeType(1.2f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    g.strokePath(scaled,
+                 juce::PathStrokeType(1.2f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
 bool writePng(const juce::Image& image, const juce::File& file)

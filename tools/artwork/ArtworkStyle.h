@@ -19,10 +19,10 @@ struct KnobScale
     juce::Rectangle<float> knob; // the knob's rectangle, in the picture's logical pixels
     float startDegrees = -150.0f;
     float endDegrees = 150.0f;
-    int ticks = 11;                           // evenly spread over the travel, ends included
-    std::vector<float> majorTicks;            // proportions that get a longer, brighter tick
-    std::vector<ScaleLabel> labels;           // usually the two ends
-    juce::String name;                        // under the knob, e.g. "FREQ"
+    int ticks = 11;                 // evenly spread over the travel, ends included
+    std::vector<float> majorTicks;  // proportions that get a longer, brighter tick
+    std::vector<ScaleLabel> labels; // usually the two ends
+    juce::String name;              // under the knob, e.g. "FREQ"
 };
 
 /** The dial behind a needle meter: an arc over the needle's swing with ticks, numbers and a red zone. */
@@ -58,8 +58,8 @@ public:
     /** A group of controls: a slightly lighter rounded panel with a title in spaced capitals. */
     void drawGroupPanel(juce::Graphics& g, juce::Rectangle<float> area, const juce::String& title) const;
     /** Text in spaced capitals, centred on `centre`. */
-    void drawCaps(juce::Graphics& g, const juce::String& text, juce::Point<float> centre, const juce::Font& font,
-                  juce::Colour colour, float tracking = 0.08f) const;
+    void drawCaps(juce::Graphics& g, const juce::String& text, juce::Point<float> centre,
+                  const juce::Font& font, juce::Colour colour, float tracking = 0.08f) const;
     /** Plain text centred on `centre`. */
     void drawCentred(juce::Graphics& g, const juce::String& text, juce::Point<float> centre,
                      const juce::Font& font, juce::Colour colour) const;

@@ -23,8 +23,8 @@ juce::Image renderKnobStrip(const ArtworkStyle& style, int width, int height, in
         const auto rows = frameRows(k, height, frames);
         juce::Graphics::ScopedSaveState state(g);
         g.reduceClipRegion(0, rows.getStart(), width, rows.getLength());
-        const juce::Rectangle<float> cell(0.0f, static_cast<float>(rows.getStart()), static_cast<float>(width),
-                                          static_cast<float>(rows.getLength()));
+        const juce::Rectangle<float> cell(0.0f, static_cast<float>(rows.getStart()),
+                                          static_cast<float>(width), static_cast<float>(rows.getLength()));
         style.drawKnob(g, cell, firstDegrees + stepDegrees * static_cast<float>(k));
     }
     return strip;
@@ -39,8 +39,8 @@ juce::Image renderToggleStrip(const ArtworkStyle& style, ToggleKind kind, int wi
         const auto rows = frameRows(frame, height, 2);
         juce::Graphics::ScopedSaveState state(g);
         g.reduceClipRegion(0, rows.getStart(), width, rows.getLength());
-        const juce::Rectangle<float> cell(0.0f, static_cast<float>(rows.getStart()), static_cast<float>(width),
-                                          static_cast<float>(rows.getLength()));
+        const juce::Rectangle<float> cell(0.0f, static_cast<float>(rows.getStart()),
+                                          static_cast<float>(width), static_cast<float>(rows.getLength()));
         if (kind == ToggleKind::pushButton)
             style.drawPushButton(g, cell, frame == 1);
         else

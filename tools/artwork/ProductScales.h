@@ -18,7 +18,8 @@ struct ScaleText
 ScaleText scaleFor(const juce::String& parameterId);
 
 /** A knob scale at `knob`'s place and travel. */
-KnobScale placeScale(const ScaleText& text, juce::Rectangle<float> knob, float startDegrees, float endDegrees);
+KnobScale placeScale(const ScaleText& text, juce::Rectangle<float> knob, float startDegrees,
+                     float endDegrees);
 
 /** Dials: -60 to 0 dB (the EQ's output and the compressor's level), and 20 to 0 dB of gain reduction.
     The pivot and radius are left to the layout. */

@@ -22,14 +22,16 @@ juce::String number(float value)
 
 juce::String svgDocument(float width, float height, const juce::String& body)
 {
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + number(width) + "\" height=\"" + number(height) +
-           "\" viewBox=\"0 0 " + number(width) + " " + number(height) + "\">\n" + body + "</svg>\n";
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + number(width) + "\" height=\"" +
+           number(height) + "\" viewBox=\"0 0 " + number(width) + " " + number(height) + "\">\n" + body +
+           "</svg>\n";
 }
 
 juce::String pathElement(const juce::Path& path)
 {
     return juce::String("  <path fill=\"#000000\"") +
-           (path.isUsingNonZeroWinding() ? "" : " fill-rule=\"evenodd\"") + " d=\"" + toSvgPathData(path) + "\"/>\n";
+           (path.isUsingNonZeroWinding() ? "" : " fill-rule=\"evenodd\"") + " d=\"" + toSvgPathData(path) +
+           "\"/>\n";
 }
 } // namespace
 
@@ -79,8 +81,11 @@ juce::String makeCogSvg()
     {
         // Each tooth: up the leading flank, across the top, down the trailing flank, along the root.
         const auto base = 360.0f / teeth * static_cast<float>(i);
-        const float corners[][2] = {{base - 13.0f, root}, {base - 8.0f, outer}, {base + 8.0f, outer},
-                                    {base + 13.0f, root}, {base + 32.0f, root}};
+        const float corners[][2] = {{base - 13.0f, root},
+                                    {base - 8.0f, outer},
+                                    {base + 8.0f, outer},
+                                    {base + 13.0f, root},
+                                    {base + 32.0f, root}};
         for (const auto& corner : corners)
         {
             const auto point = ArtworkStyle::pointOnCircle({centre, centre}, corner[1], corner[0]);
@@ -108,9 +113,10 @@ juce::String makeCrossSvg()
 juce::String makeCheckboxSvg(bool checked)
 {
     if (!checked)
-        return svgDocument(20.0f, 20.0f,
-                           "  <rect x=\"1.75\" y=\"1.75\" width=\"16.5\" height=\"16.5\" rx=\"3.5\" fill=\"none\" "
-                           "stroke=\"#000000\" stroke-width=\"1.5\"/>\n");
+        return svgDocument(
+            20.0f, 20.0f,
+            "  <rect x=\"1.75\" y=\"1.75\" width=\"16.5\" height=\"16.5\" rx=\"3.5\" fill=\"none\" "
+            "stroke=\"#000000\" stroke-width=\"1.5\"/>\n");
 
     juce::Path box;
     box.addRoundedRectangle(1.0f, 1.0f, 18.0f, 18.0f, 4.0f);

@@ -31,7 +31,8 @@ juce::Rectangle<float> column(float left, float right)
     return {left, panelTop, right - left, panelBottom - panelTop};
 }
 
-void drawKnobScales(juce::Graphics& g, const ArtworkStyle& style, const layout::Knob* first, const layout::Knob* last)
+void drawKnobScales(juce::Graphics& g, const ArtworkStyle& style, const layout::Knob* first,
+                    const layout::Knob* last)
 {
     for (const auto* knob = first; knob != last; ++knob)
         style.drawKnobScale(g, placeScale(scaleFor(knob->parameterId), toRectangle(knob->bounds),
@@ -45,13 +46,14 @@ void drawDialUnder(juce::Graphics& g, const ArtworkStyle& style, const layout::M
     dial.pivot = {bounds.getCentreX(), bounds.getBottom() + static_cast<float>(layout::meterPivotDrop)};
     dial.radius = static_cast<float>(meter.bounds.height + layout::meterPivotDrop) - 16.0f;
     dial.maxDegrees = meter.maxDegrees;
-    const juce::Rectangle<float> window(bounds.getCentreX() - 52.0f, dial.pivot.y - dial.radius - 22.0f, 104.0f,
+    const juce::Rectangle<float> window(bounds.getCentreX() - 52.0f, dial.pivot.y - dial.radius - 22.0f,
+                                        104.0f,
                                         bounds.getBottom() + 6.0f - (dial.pivot.y - dial.radius - 22.0f));
     style.drawDial(g, dial, window);
 }
 
-void drawProductName(juce::Graphics& g, const ArtworkStyle& style, juce::Point<float> centre, const char* name,
-                     const char* kind)
+void drawProductName(juce::Graphics& g, const ArtworkStyle& style, juce::Point<float> centre,
+                     const char* name, const char* kind)
 {
     style.drawCaps(g, name, centre, style.semiBoldFont(15.0f), ArtworkStyle::colour(palette::grey82), 0.2f);
     style.drawCaps(g, kind, centre.translated(0.0f, 15.0f), style.semiBoldFont(ArtworkStyle::labelHeight),
@@ -59,11 +61,10 @@ void drawProductName(juce::Graphics& g, const ArtworkStyle& style, juce::Point<f
 }
 
 /** A picture of the content area, drawn in content pixels at the artwork's scale. */
-template <typename Draw>
-juce::Image renderContent(int width, int height, Draw&& draw)
+template <typename Draw> juce::Image renderContent(int width, int height, Draw&& draw)
 {
-    juce::Image image(juce::Image::RGB, static_cast<int>(width * artworkScale), static_cast<int>(height * artworkScale),
-                      true);
+    juce::Image image(juce::Image::RGB, static_cast<int>(width * artworkScale),
+                      static_cast<int>(height * artworkScale), true);
     juce::Graphics g(image);
     g.addTransform(juce::AffineTransform::scale(artworkScale));
     draw(g);
@@ -120,9 +121,10 @@ juce::Image renderCompressorBackground(const ArtworkStyle& style)
             style.drawCaps(g, "Auto", {autoRelease.getCentreX(), autoRelease.getBottom() + 8.0f}, labelFont,
                            labelColour, 0.1f);
             const auto metering = toRectangle(comp::meteringSwitch.bounds);
-            style.drawCaps(g, "In", {metering.getX() - 12.0f, metering.getCentreY()}, labelFont, labelColour, 0.1f);
-            style.drawCaps(g, "Out", {metering.getRight() + 15.0f, metering.getCentreY()}, labelFont, labelColour,
+            style.drawCaps(g, "In", {metering.getX() - 12.0f, metering.getCentreY()}, labelFont, labelColour,
                            0.1f);
+            style.drawCaps(g, "Out", {metering.getRight() + 15.0f, metering.getCentreY()}, labelFont,
+                           labelColour, 0.1f);
             style.drawCaps(g, "Metering", {metering.getCentreX(), metering.getBottom() + 11.0f}, labelFont,
                            labelColour, 0.1f);
 
@@ -156,7 +158,8 @@ bool writeVst3Set(const ArtworkStyle& style, const juce::File& folder, juce::Str
     return png(knobStrip(102, 6283), suite.getChildFile("slider-sprites-large.png")) &&
            png(knobStrip(92, 5655), suite.getChildFile("slider-sprites-medium.png")) &&
            png(knobStrip(71, 4392), suite.getChildFile("slider-sprites-small.png")) &&
-           svg(makeCogSvg(), suite.getChildFile("cog.svg")) && svg(makeCrossSvg(), suite.getChildFile("cross.svg")) &&
+           svg(makeCogSvg(), suite.getChildFile("cog.svg")) &&
+           svg(makeCrossSvg(), suite.getChildFile("cross.svg")) &&
            svg(makeCheckboxSvg(true), suite.getChildFile("checkbox-checked.svg")) &&
            svg(makeCheckboxSvg(false), suite.getChildFile("checkbox-unchecked.svg")) &&
            svg(makeLogoSvg(style), suite.getChildFile("quorindal-logo.svg")) &&

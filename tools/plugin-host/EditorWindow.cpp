@@ -76,7 +76,8 @@ juce::Image grabScreen(juce::Rectangle<int> area)
             {
                 const auto pixel = XGetPixel(pixels, x, y);
                 image.setPixelAt(x, y,
-                                 juce::Colour(channel(pixel, pixels->red_mask), channel(pixel, pixels->green_mask),
+                                 juce::Colour(channel(pixel, pixels->red_mask),
+                                              channel(pixel, pixels->green_mask),
                                               channel(pixel, pixels->blue_mask)));
             }
         XDestroyImage(pixels);
