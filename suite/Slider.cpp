@@ -1,6 +1,6 @@
 #include "Slider.h"
 
-#include "PluginFilter.h"
+#include "ParameterAttachment.h"
 #include "SuiteAssets.h"
 
 #include <cmath>
@@ -84,16 +84,6 @@ void Slider::paint(juce::Graphics& g)
 
 bool attachToParameter(PluginFilter& filter, Slider& slider, const juce::String& parameterID)
 {
-    auto& tree = filter.getValueTreeState();
-    if (tree.getParameter(parameterID) == nullptr)
-    {
-        jassertfalse; // a layout naming a parameter the product does not have
-        return false;
-    }
-    auto previous = std::move(slider.attachment);
-    slider.attachment =
-        std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(tree, parameterID, slider);
-    previous.reset();
-    return true;
+    return replaceAttachment(filter, slider.attachment, slider, parameterID);
 }
 } // namespace ardixPluginSuite

@@ -2,6 +2,8 @@
 
 #include "SuiteBinaryData.h"
 
+#include <map>
+
 namespace ardixPluginSuite::assets
 {
 namespace
@@ -29,6 +31,17 @@ const juce::Font& getSemiBoldFont()
 juce::Image decodeImage(const void* data, int size)
 {
     return juce::ImageFileFormat::loadFrom(data, static_cast<size_t>(size));
+}
+
+juce::Image getSharedImage(const void* data, int size)
+{
+    static juce::CriticalSection lock; // editors are made on the message thread, but hosts vary
+    static std::map<const void*, juce::Image> decoded;
+    const juce::ScopedLock scope(lock);
+    auto found = decoded.find(data);
+    if (found == decoded.end())
+        found = decoded.emplace(data, decodeImage(data, size)).first;
+    return found->second;
 }
 
 const FilmStrip& getKnobStrip(KnobStrip size)

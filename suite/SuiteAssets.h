@@ -25,6 +25,9 @@ const FilmStrip& getKnobStrip(KnobStrip size);
 /** Decodes an embedded PNG; a null image when the data does not decode. */
 juce::Image decodeImage(const void* data, int size);
 
+/** An embedded PNG decoded on its first use and shared from then on (by its data's address). */
+juce::Image getSharedImage(const void* data, int size);
+
 /** The text of an embedded SVG. */
 juce::String svgText(const char* data, int size);
 

@@ -6,20 +6,11 @@
 
 namespace corvane
 {
-namespace
-{
-/** Decoded once per process, on first use, and shared by every editor. */
-const juce::Image& getBackground()
-{
-    static const juce::Image image = ardixPluginSuite::assets::decodeImage(
-        CorvaneBinaryData::background2x_png, CorvaneBinaryData::background2x_pngSize);
-    return image;
-}
-} // namespace
-
 PluginEditor::PluginEditor(ardixPluginSuite::PluginFilter& filter) : ardixPluginSuite::PluginEditor(filter)
 {
-    setBackground(getBackground(), 2.0);
+    setBackground(ardixPluginSuite::assets::getSharedImage(CorvaneBinaryData::background2x_png,
+                                                           CorvaneBinaryData::background2x_pngSize),
+                  2.0);
     setContent(std::make_unique<MainControls>(filter));
 }
 

@@ -5,18 +5,11 @@
 
 namespace ardixPluginSuite
 {
-namespace
-{
-const juce::Image& getSwitchStrip()
-{
-    static const juce::Image image = assets::decodeImage(CorvaneBinaryData::toggleswitchsprites_png,
-                                                         CorvaneBinaryData::toggleswitchsprites_pngSize);
-    return image;
-}
-} // namespace
-
 ToggleSwitch::ToggleSwitch()
 {
-    setFilmStrip(std::make_unique<FilmStrip>(getSwitchStrip(), 1, 2));
+    setFilmStrip(
+        std::make_unique<FilmStrip>(assets::getSharedImage(CorvaneBinaryData::toggleswitchsprites_png,
+                                                           CorvaneBinaryData::toggleswitchsprites_pngSize),
+                                    1, 2));
 }
 } // namespace ardixPluginSuite
