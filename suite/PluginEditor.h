@@ -1,13 +1,92 @@
 #pragma once
 
+#include "AnalyticsConsentForm.h"
+#include "LookAndFeel.h"
+#include "Model.h"
+#include "Overlay.h"
+#include "PreferencesMenu.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
 
 namespace ardixPluginSuite
 {
-/** The base of both product editors. The frame, header and consent dialogs live here. */
-class PluginEditor : public juce::AudioProcessorEditor
+class PluginFilter;
+
+/** The base of both product editors: the frame (a 40-pixel header band and 15-pixel margins around the
+    product's artwork, drawn at scale 2), the suite look-and-feel, the consent form and preferences panel
+    over a darkening overlay, and a 30 Hz timer for the product's meters.
+
+    A product editor hands over its background and content in its constructor and refreshes its meters
+    in onTimer(). Everything runs on the message thread. */
+class PluginEditor : public juce::AudioProcessorEditor,
+                     public juce::Timer,
+                     public quorindal::analytics::Model::ConsentListener
 {
 public:
-    using juce::AudioProcessorEditor::AudioProcessorEditor;
+    class Header;
+
+    ~PluginEditor() override;
+
+    void setBackground(const juce::Image& image, double scale);
+    void setContent(std::unique_ptr<juce::Component> newContent);
+    juce::Component* getContent() const { return content.get(); }
+
+    virtual juce::String getVersionString() const;
+
+    /** Shows the consent form while the consent is unknown and the preferences panel is closed, and the
+        overlay under whichever dialog shows. The controls behind a dialog can neither be reached by a
+        screen reader nor take the keyboard focus. */
+    void updateOverlays();
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+    /** The 30 Hz tick: hands over to the product's onTimer(). */
+    void timerCallback() override;
+    void consentChanged(quorindal::analytics::Model& changed) override;
+
+    // For the tests and the products' own checks.
+    Overlay& getOverlay() { return overlay; }
+    AnalyticsConsentForm& getConsentForm() { return consentForm; }
+    PreferencesMenu& getPreferencesMenu() { return preferencesMenu; }
+    Header& getHeader() { return *header; }
+    quorindal::analytics::Model& getConsentModel() { return model; }
+    PluginFilter& getPluginFilter() { return processor; }
+
+    static constexpr int headerHeight = 40;
+    static constexpr int margin = 15;
+    static constexpr int timerHz = 30;
+    static constexpr int preferencesWidth = 400;
+    static constexpr int preferencesHeight = 200;
+    static constexpr int consentFormWidth = 482;
+    static constexpr int consentFormHeight = 270;
+
+protected:
+    explicit PluginEditor(PluginFilter& processor);
+
+    /** The products refresh their meters here, 30 times a second. */
+    virtual void onTimer() = 0;
+
+    // The analytics session (begun while the editor shows) hooks in through visibilityChanged and
+    // parentHierarchyChanged overrides here, next to its member below.
+
+private:
+    void openPreferences();
+    void closePreferences();
+    bool isDialogVisible() const;
+
+    PluginFilter& processor;
+    std::unique_ptr<LookAndFeel> lookAndFeel;
+    quorindal::analytics::Model model;
+    // The analytics session member goes here: after the model, before the components.
+    juce::BorderSize<int> insets{headerHeight, margin, margin, margin};
+    juce::ImageComponent background;
+    double scale = 2.0;
+    std::unique_ptr<juce::Component> content;
+    Overlay overlay;
+    AnalyticsConsentForm consentForm;
+    std::unique_ptr<Header> header;
+    PreferencesMenu preferencesMenu;
 };
 } // namespace ardixPluginSuite

@@ -1,5 +1,6 @@
-// The VST3 compressor's entry point: the shell built from the compressor's parameters and engine.
+// The VST3 compressor's entry point: the shell built from the compressor's parameters, engine and editor.
 #include "CompressorParameters.h"
+#include "CompressorPluginEditor.h"
 #include "MainProcessor.h"
 #include "PluginFilter.h"
 
@@ -20,7 +21,6 @@ std::unique_ptr<ardixPluginSuite::AudioProcessor> createEngine(ardixPluginSuite:
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    // The editor arrives later; until then the compressor has none.
     return new ardixPluginSuite::PluginFilter(corvane::createParameterLayout(), corvane::createEngine,
-                                              nullptr);
+                                              corvane::createEditor);
 }

@@ -1,5 +1,6 @@
-// The VST3 EQ's entry point: the shell built from the EQ's parameters and engine.
+// The VST3 EQ's entry point: the shell built from the EQ's parameters, engine and editor.
 #include "EqParameters.h"
+#include "EqPluginEditor.h"
 #include "MainProcessor.h"
 #include "PluginFilter.h"
 
@@ -20,6 +21,6 @@ std::unique_ptr<ardixPluginSuite::AudioProcessor> createEngine(ardixPluginSuite:
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    // The editor arrives later; until then the EQ has none.
-    return new ardixPluginSuite::PluginFilter(tolvan::createParameterLayout(), tolvan::createEngine, nullptr);
+    return new ardixPluginSuite::PluginFilter(tolvan::createParameterLayout(), tolvan::createEngine,
+                                              tolvan::createEditor);
 }

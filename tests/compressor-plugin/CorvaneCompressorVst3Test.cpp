@@ -98,7 +98,7 @@ TEST_F(CorvaneCompressorVst3Test, ReportsItselfAsTheCorvaneCompressor)
     EXPECT_EQ(description.version, "2.0.4");
     EXPECT_EQ(description.category, "Fx|Dynamics");
     EXPECT_FALSE(description.isInstrument);
-    EXPECT_FALSE(plugin->getInstance().hasEditor()) << "the editor comes later";
+    EXPECT_TRUE(plugin->getInstance().hasEditor());
 }
 
 TEST_F(CorvaneCompressorVst3Test, NineParametersInHostOrderThenTheBypass)

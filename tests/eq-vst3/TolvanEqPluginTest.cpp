@@ -58,14 +58,14 @@ protected:
     std::unique_ptr<HostedPlugin> plugin;
 };
 
-TEST_F(TolvanEqPluginTest, ReportsItsNameVendorVersionAndCategoryAndHasNoEditorYet)
+TEST_F(TolvanEqPluginTest, ReportsItsNameVendorVersionAndCategoryAndHasAnEditor)
 {
     EXPECT_EQ(plugin->getName(), "Quorindal Tolvan EQ");
     EXPECT_EQ(plugin->getDescription().manufacturerName, "Quorindal");
     EXPECT_EQ(plugin->getDescription().version, "2.0.4");
     EXPECT_TRUE(plugin->getDescription().category.contains("EQ")) << plugin->getDescription().category;
     EXPECT_FALSE(plugin->getDescription().isInstrument);
-    EXPECT_FALSE(plugin->getInstance().hasEditor());
+    EXPECT_TRUE(plugin->getInstance().hasEditor());
 }
 
 TEST_F(TolvanEqPluginTest, ThirteenParametersInHostOrderThenTheHostBypass)

@@ -11,8 +11,13 @@
 //   save-state <file>               write the plug-in's own chunk (the component state)
 //   load-state <file>               restore a chunk written by save-state
 //   state-size                      print the size of the chunk in bytes
+//   editor <out.png>                show the editor in a window for a moment and write a screen grab of
+//                                   it (needs a display)
+//   editor-cycles <count>           open and close the editor <count> times while another thread
+//                                   processes audio (after prepare; needs a display)
 //
 // Exit status 0 when every command succeeded, 1 otherwise (the reason goes to stderr).
+#include "EditorWindow.h"
 #include "HostedPlugin.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -143,6 +148,17 @@ bool runCommands(HostedPlugin& plugin, const juce::StringArray& args, juce::Stri
         else if (command == "state-size")
         {
             std::cout << plugin.getComponentState().getSize() << '\n';
+        }
+        else if (command == "editor")
+        {
+            const juce::File screenshot(juce::File::getCurrentWorkingDirectory().getChildFile(next()));
+            if (!ardix::testhost::showEditor(plugin, 1500, &screenshot, error))
+                return false;
+        }
+        else if (command == "editor-cycles")
+        {
+            if (!ardix::testhost::cycleEditorDuringAudio(plugin, next().getIntValue(), error))
+                return false;
         }
         else
         {

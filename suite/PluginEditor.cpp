@@ -1,0 +1,149 @@
+#include "PluginEditor.h"
+
+#include "PluginEditorHeader.h"
+#include "PluginFilter.h"
+#include "SuiteIdentity.h"
+
+#include <cmath>
+
+namespace ardixPluginSuite
+{
+using Consent = quorindal::analytics::Model::Consent;
+
+PluginEditor::PluginEditor(PluginFilter& processorToUse)
+    : juce::AudioProcessorEditor(processorToUse), processor(processorToUse),
+      lookAndFeel(std::make_unique<LookAndFeel>()), model(processorToUse.getConsentModel()),
+      header(std::make_unique<Header>()), preferencesMenu(model)
+{
+    setLookAndFeel(lookAndFeel.get());
+
+    background.setAccessible(false);
+    background.setWantsKeyboardFocus(false);
+    background.setInterceptsMouseClicks(false, false);
+    addAndMakeVisible(background);
+
+    addChildComponent(overlay);
+
+    consentForm.onChoice = [this](Consent consent) { model.setConsent(consent); };
+    addChildComponent(consentForm);
+    consentForm.setVisible(model.getConsent() == Consent::unknown);
+
+    header->onPreferencesClicked = [this] { openPreferences(); };
+    addAndMakeVisible(*header);
+
+    preferencesMenu.onClose = [this] { closePreferences(); };
+    addChildComponent(preferencesMenu);
+
+    updateOverlays();
+
+    setFocusContainerType(FocusContainerType::keyboardFocusContainer);
+    setWantsKeyboardFocus(false);
+    startTimerHz(timerHz);
+    model.addListener(this);
+}
+
+PluginEditor::~PluginEditor()
+{
+    stopTimer();
+    setLookAndFeel(nullptr);
+    // The members go in reverse order; the look-and-feel, declared first, outlives every component.
+}
+
+juce::String PluginEditor::getVersionString() const
+{
+    return getSuiteVersion();
+}
+
+void PluginEditor::setBackground(const juce::Image& image, double newScale)
+{
+    background.setImage(image, juce::RectanglePlacement::stretchToFit);
+    scale = newScale;
+    // Halves round to even, like the artwork's own sizes.
+    const auto scaled = [newScale](int size) { return static_cast<int>(std::nearbyint(size / newScale)); };
+    setSize(insets.getLeftAndRight() + scaled(image.getWidth()),
+            insets.getTopAndBottom() + scaled(image.getHeight()));
+}
+
+void PluginEditor::setContent(std::unique_ptr<juce::Component> newContent)
+{
+    if (content != nullptr)
+        removeChildComponent(content.get());
+    content = std::move(newContent);
+    if (content != nullptr)
+    {
+        addAndMakeVisible(*content);
+        content->toBehind(&overlay);
+    }
+    updateOverlays();
+    if (getWidth() > 0 && getHeight() > 0)
+        resized();
+}
+
+bool PluginEditor::isDialogVisible() const
+{
+    return consentForm.isVisible() || preferencesMenu.isVisible();
+}
+
+void PluginEditor::updateOverlays()
+{
+    consentForm.setVisible(!preferencesMenu.isVisible() && model.getConsent() == Consent::unknown);
+    const auto dialogShown = isDialogVisible();
+    overlay.setVisible(dialogShown);
+
+    if (content == nullptr)
+        return;
+    content->setAccessible(!dialogShown);
+    // Disabled, the controls behind a dialog cannot hold or be given the keyboard focus, so no key
+    // changes a parameter the user cannot see.
+    content->setEnabled(!dialogShown);
+    if (!dialogShown && content->isShowing())
+        content->grabKeyboardFocus();
+}
+
+void PluginEditor::openPreferences()
+{
+    preferencesMenu.setVisible(true);
+    if (preferencesMenu.isShowing())
+        preferencesMenu.getCloseButton().grabKeyboardFocus();
+    updateOverlays();
+}
+
+void PluginEditor::closePreferences()
+{
+    preferencesMenu.setVisible(false);
+    auto& button = header->getPreferencesButton();
+    button.setVisible(true);
+    if (button.isShowing())
+        button.grabKeyboardFocus();
+    updateOverlays();
+}
+
+void PluginEditor::consentChanged(quorindal::analytics::Model&)
+{
+    consentForm.setVisible(model.getConsent() == Consent::unknown);
+    updateOverlays();
+}
+
+void PluginEditor::paint(juce::Graphics& g)
+{
+    g.fillAll(juce::Colours::black);
+}
+
+void PluginEditor::resized()
+{
+    const auto bounds = getLocalBounds();
+    overlay.setBounds(bounds);
+    const auto contentArea = insets.subtractedFrom(bounds);
+    background.setBounds(contentArea);
+    if (content != nullptr)
+        content->setBounds(contentArea);
+    header->setBounds(bounds.withHeight(std::min(bounds.getHeight(), insets.getTop())));
+    preferencesMenu.setBounds(bounds.withSizeKeepingCentre(preferencesWidth, preferencesHeight));
+    consentForm.setBounds(bounds.withSizeKeepingCentre(consentFormWidth, consentFormHeight));
+}
+
+void PluginEditor::timerCallback()
+{
+    onTimer();
+}
+} // namespace ardixPluginSuite

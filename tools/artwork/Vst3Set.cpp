@@ -1,0 +1,173 @@
+#include "Vst3Set.h"
+
+#include "CompressorEditorLayout.h"
+#include "EqEditorLayout.h"
+#include "FilmStrips.h"
+#include "Palette.h"
+#include "ProductScales.h"
+#include "VectorArt.h"
+
+namespace ardix::artwork
+{
+namespace palette = ardixPluginSuite::palette;
+namespace layout = ardixPluginSuite::layout;
+
+namespace
+{
+constexpr float artworkScale = 2.0f;
+constexpr int knobFrames = 61;
+constexpr float firstKnobDegrees = -150.0f;
+constexpr float knobStepDegrees = 5.0f;
+constexpr float panelTop = 4.0f;
+constexpr float panelBottom = 280.0f;
+
+juce::Rectangle<float> toRectangle(const layout::Bounds& bounds)
+{
+    return juce::Rectangle<int>(bounds.x, bounds.y, bounds.width, bounds.height).toFloat();
+}
+
+juce::Rectangle<float> column(float left, float right)
+{
+    return {left, panelTop, right - left, panelBottom - panelTop};
+}
+
+void drawKnobScales(juce::Graphics& g, const ArtworkStyle& style, const layout::Knob* first,
+                    const layout::Knob* last)
+{
+    for (const auto* knob = first; knob != last; ++knob)
+        style.drawKnobScale(g, placeScale(scaleFor(knob->parameterId), toRectangle(knob->bounds),
+                                          knob->startDegrees, knob->endDegrees));
+}
+
+/** The dial under a meter: its arc lies inside the part of the needle that the meter shows. */
+void drawDialUnder(juce::Graphics& g, const ArtworkStyle& style, const layout::Meter& meter, DialScale dial)
+{
+    const auto bounds = toRectangle(meter.bounds);
+    dial.pivot = {bounds.getCentreX(), bounds.getBottom() + static_cast<float>(layout::meterPivotDrop)};
+    dial.radius = static_cast<float>(meter.bounds.height + layout::meterPivotDrop) - 16.0f;
+    dial.maxDegrees = meter.maxDegrees;
+    const juce::Rectangle<float> window(bounds.getCentreX() - 52.0f, dial.pivot.y - dial.radius - 22.0f,
+                                        104.0f,
+                                        bounds.getBottom() + 6.0f - (dial.pivot.y - dial.radius - 22.0f));
+    style.drawDial(g, dial, window);
+}
+
+void drawProductName(juce::Graphics& g, const ArtworkStyle& style, juce::Point<float> centre,
+                     const char* name, const char* kind)
+{
+    style.drawCaps(g, name, centre, style.semiBoldFont(15.0f), ArtworkStyle::colour(palette::grey82), 0.2f);
+    style.drawCaps(g, kind, centre.translated(0.0f, 15.0f), style.semiBoldFont(ArtworkStyle::labelHeight),
+                   ArtworkStyle::colour(palette::accent), 0.25f);
+}
+
+/** A picture of the content area, drawn in content pixels at the artwork's scale. */
+template <typename Draw> juce::Image renderContent(int width, int height, Draw&& draw)
+{
+    juce::Image image(juce::Image::RGB, static_cast<int>(width * artworkScale),
+                      static_cast<int>(height * artworkScale), true);
+    juce::Graphics g(image);
+    g.addTransform(juce::AffineTransform::scale(artworkScale));
+    draw(g);
+    return image;
+}
+} // namespace
+
+juce::Image renderEqBackground(const ArtworkStyle& style)
+{
+    namespace eq = tolvan::editorLayout;
+    return renderContent(eq::contentWidth, eq::contentHeight,
+                         [&](juce::Graphics& g)
+                         {
+                             style.drawBackdrop(g, {0.0f, 0.0f, eq::contentWidth, eq::contentHeight});
+                             style.drawGroupPanel(g, column(7.0f, 111.0f), "High-Pass");
+                             style.drawGroupPanel(g, column(130.0f, 235.0f), "Low Shelf");
+                             style.drawGroupPanel(g, column(257.0f, 362.0f), "Low Mid");
+                             style.drawGroupPanel(g, column(381.0f, 486.0f), "High Mid");
+                             style.drawGroupPanel(g, column(507.0f, 612.0f), "High Shelf");
+                             style.drawGroupPanel(g, column(624.0f, 720.0f), "Low-Pass");
+                             style.drawGroupPanel(g, column(723.0f, 881.0f), "Output");
+
+                             style.drawResponseGlyph(g, {29.0f, 70.0f, 60.0f, 34.0f}, highPassCurve());
+                             style.drawResponseGlyph(g, {645.0f, 70.0f, 60.0f, 34.0f}, lowPassCurve());
+
+                             drawKnobScales(g, style, eq::knobs.data(), eq::knobs.data() + eq::knobs.size());
+                             drawDialUnder(g, style, eq::outputMeter, levelDial());
+                             drawProductName(g, style, {802.0f, 146.0f}, "Tolvan", "Equaliser");
+                         });
+}
+
+juce::Image renderCompressorBackground(const ArtworkStyle& style)
+{
+    namespace comp = corvane::editorLayout;
+    return renderContent(
+        comp::contentWidth, comp::contentHeight,
+        [&](juce::Graphics& g)
+        {
+            style.drawBackdrop(g, {0.0f, 0.0f, comp::contentWidth, comp::contentHeight});
+            style.drawGroupPanel(g, column(7.0f, 114.0f), "Input");
+            style.drawGroupPanel(g, column(128.0f, 364.0f), "Compressor");
+            style.drawGroupPanel(g, column(378.0f, 514.0f), "Level");
+            style.drawGroupPanel(g, column(528.0f, 734.0f), "Gain Reduction");
+            style.drawGroupPanel(g, column(748.0f, 881.0f), "Output");
+
+            drawKnobScales(g, style, comp::knobs.data(), comp::knobs.data() + comp::knobs.size());
+            drawDialUnder(g, style, comp::levelMeter, levelDial());
+            drawDialUnder(g, style, comp::gainReductionMeter, gainReductionDial());
+
+            // The switches' own captions.
+            const auto labelFont = style.semiBoldFont(ArtworkStyle::labelHeight);
+            const auto labelColour = ArtworkStyle::colour(palette::grey69);
+            const auto autoRelease = toRectangle(comp::autoReleaseButton.bounds);
+            style.drawCaps(g, "Auto", {autoRelease.getCentreX(), autoRelease.getBottom() + 8.0f}, labelFont,
+                           labelColour, 0.1f);
+            const auto metering = toRectangle(comp::meteringSwitch.bounds);
+            style.drawCaps(g, "In", {metering.getX() - 12.0f, metering.getCentreY()}, labelFont, labelColour,
+                           0.1f);
+            style.drawCaps(g, "Out", {metering.getRight() + 15.0f, metering.getCentreY()}, labelFont,
+                           labelColour, 0.1f);
+            style.drawCaps(g, "Metering", {metering.getCentreX(), metering.getBottom() + 11.0f}, labelFont,
+                           labelColour, 0.1f);
+
+            drawProductName(g, style, {654.0f, 226.0f}, "Corvane", "Compressor");
+        });
+}
+
+bool writeVst3Set(const ArtworkStyle& style, const juce::File& folder, juce::String& error)
+{
+    const auto suite = folder.getChildFile("suite");
+    const auto eq = folder.getChildFile("eq");
+    const auto compressor = folder.getChildFile("compressor");
+
+    const auto png = [&](const juce::Image& image, const juce::File& file)
+    {
+        if (writePng(image, file))
+            return true;
+        error = "cannot write " + file.getFullPathName();
+        return false;
+    };
+    const auto svg = [&](const juce::String& text, const juce::File& file)
+    {
+        if (file.getParentDirectory().createDirectory() && file.replaceWithText(text, false, false, "\n"))
+            return true;
+        error = "cannot write " + file.getFullPathName();
+        return false;
+    };
+    const auto knobStrip = [&](int width, int height)
+    { return renderKnobStrip(style, width, height, knobFrames, firstKnobDegrees, knobStepDegrees); };
+
+    return png(knobStrip(102, 6283), suite.getChildFile("slider-sprites-large.png")) &&
+           png(knobStrip(92, 5655), suite.getChildFile("slider-sprites-medium.png")) &&
+           png(knobStrip(71, 4392), suite.getChildFile("slider-sprites-small.png")) &&
+           svg(makeCogSvg(), suite.getChildFile("cog.svg")) &&
+           svg(makeCrossSvg(), suite.getChildFile("cross.svg")) &&
+           svg(makeCheckboxSvg(true), suite.getChildFile("checkbox-checked.svg")) &&
+           svg(makeCheckboxSvg(false), suite.getChildFile("checkbox-unchecked.svg")) &&
+           svg(makeLogoSvg(style), suite.getChildFile("quorindal-logo.svg")) &&
+           png(renderEqBackground(style), eq.getChildFile("background2x.png")) &&
+           png(renderCompressorBackground(style), compressor.getChildFile("background2x.png")) &&
+           png(renderToggleStrip(style, ToggleKind::pushButton, 64, 128),
+               compressor.getChildFile("toggle-button-sprites.png")) &&
+           png(renderToggleStrip(style, ToggleKind::slideSwitch, 80, 124),
+               compressor.getChildFile("toggle-switch-sprites.png"));
+}
+} // namespace ardix::artwork
