@@ -9,7 +9,10 @@ constexpr int maximumDecimalPlaces = 15;
 
 JsonDocument::JsonDocument(const juce::File& file) : result(juce::Result::fail("No document parsed"))
 {
-    parse(file.loadFileAsString());
+    // JUCE takes empty text for a valid, void document; a missing or empty file is no document.
+    const auto text = file.loadFileAsString();
+    if (text.trim().isNotEmpty())
+        parse(text);
 }
 
 JsonDocument::JsonDocument(const JsonValue& rootValue) : root(rootValue), result(juce::Result::ok()) {}

@@ -8,7 +8,7 @@ namespace quorindal
 class JsonDocument
 {
 public:
-    /** Reads and parses the whole file; a missing file reads as empty text, which is not JSON. */
+    /** Reads and parses the whole file; a missing or empty file is not ok ("No document parsed"). */
     explicit JsonDocument(const juce::File& file);
     explicit JsonDocument(const JsonValue& root);
 
