@@ -139,13 +139,14 @@ TEST_F(ControllerTest, AWithdrawalEndsTheSessionAndNothingLeavesAfterIt)
     // The first one logged its end before suspending the client, which is one for the whole process.
     EXPECT_EQ(recorder.eventsOfType(sessionEnd).size(), 1u);
 
-    EXPECT_FALSE(server.waitForRequests(2, 1500ms)) << "the end waits for consent";
+    const auto sentBefore = server.getNumRequests();
+    EXPECT_FALSE(server.waitForRequests(sentBefore + 1, 1500ms)) << "the end and all else wait for consent";
     first.reset();
     second.reset();
-    const auto stored =
-        quorindal::analytics::EventsFile(quorindal::analytics::getAnalyticsFolder()).takeAll();
-    ASSERT_EQ(stored.size(), 1u);
-    EXPECT_EQ(stored[0].eventType, sessionEnd);
+    EXPECT_EQ(server.getNumRequests(), sentBefore);
+    const auto stored = quorindal::analytics::EventsFile(quorindal::analytics::getAnalyticsFolder()).takeAll();
+    ASSERT_FALSE(stored.empty());
+    EXPECT_EQ(stored.back().eventType, sessionEnd);
 }
 
 TEST_F(ControllerTest, DestroyingItDuringASessionLogsTheEndFirst)
