@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
+
 #if JUCE_LINUX
 #include <langinfo.h>
 #include <locale.h>
@@ -30,6 +32,12 @@ JsonValue getDeviceMetrics()
 
 juce::String getPrimaryDisplayResolution()
 {
+#if JUCE_LINUX
+    // Without DISPLAY JUCE would try ":0.0", which may be somebody else's X server (or none at all).
+    const auto* displayName = std::getenv("DISPLAY");
+    if (displayName == nullptr || *displayName == '\0')
+        return {};
+#endif
     const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
     if (display == nullptr)
         return {};

@@ -8,7 +8,8 @@ namespace quorindal::analytics
     "_resolution", "_app_version" and "_lang", all strings. Message thread: reads the displays. */
 JsonValue getDeviceMetrics();
 
-/** "<width>x<height>" of the primary display's whole area in logical pixels; empty without a display. */
+/** "<width>x<height>" of the primary display's whole area in logical pixels; empty without a display
+    (on Linux: without DISPLAY in the environment). */
 juce::String getPrimaryDisplayResolution();
 
 /** The language and region as "German-Germany", the form of juce::SystemStats::getDisplayLanguage.

@@ -2,11 +2,11 @@
 
 #include "Controller.h"
 #include "HostCommandLine.h"
+#include "ScopedTemporaryHome.h"
 #include "StandInCountlyServer.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
 namespace analyticsTest
@@ -15,32 +15,6 @@ using Event = juce::AnalyticsDestination::AnalyticsEvent;
 
 inline constexpr const char* appKey = "00112233445566778899aabbccddeeff00112233";
 inline constexpr const char* salt = "abcdefghijklmnopqrstuvwxyzab";
-
-/** HOME points at a fresh folder for the object's life, so the analytics files land there. */
-class ScopedTemporaryHome
-{
-public:
-    ScopedTemporaryHome()
-    {
-        folder = juce::File::createTempFile("home");
-        folder.createDirectory();
-        if (const auto* old = std::getenv("HOME"))
-            previousHome = old;
-        ::setenv("HOME", folder.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~ScopedTemporaryHome()
-    {
-        ::setenv("HOME", previousHome.toRawUTF8(), 1);
-        folder.deleteRecursively();
-    }
-
-    juce::File getFolder() const { return folder; }
-
-private:
-    juce::File folder;
-    juce::String previousHome;
-};
 
 /** Collects the lines written to JUCE's logger for the object's life. */
 class ScopedLogCapture : private juce::Logger

@@ -144,7 +144,8 @@ TEST_F(ControllerTest, AWithdrawalEndsTheSessionAndNothingLeavesAfterIt)
     first.reset();
     second.reset();
     EXPECT_EQ(server.getNumRequests(), sentBefore);
-    const auto stored = quorindal::analytics::EventsFile(quorindal::analytics::getAnalyticsFolder()).takeAll();
+    const auto stored =
+        quorindal::analytics::EventsFile(quorindal::analytics::getAnalyticsFolder()).takeAll();
     ASSERT_FALSE(stored.empty());
     EXPECT_EQ(stored.back().eventType, sessionEnd);
 }

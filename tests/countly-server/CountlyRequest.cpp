@@ -1,7 +1,5 @@
 #include "CountlyRequest.h"
 
-#include <juce_cryptography/juce_cryptography.h>
-
 #include <map>
 
 namespace countlyStandIn
@@ -116,11 +114,6 @@ std::vector<std::pair<juce::String, juce::String>> decodeFormBody(const std::str
         start = end + 1;
     }
     return pairs;
-}
-
-std::string sha256Hex(const std::string& text)
-{
-    return juce::SHA256(text.data(), text.size()).toHexString().toStdString();
 }
 
 std::vector<std::string> findProblems(const CountlyRequest& request, const std::string& appKey,

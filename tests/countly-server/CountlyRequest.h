@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Sha256.h"
+
 #include <juce_core/juce_core.h>
 
 #include <chrono>
@@ -35,9 +37,6 @@ struct CountlyRequest
 
 /** Decodes an application/x-www-form-urlencoded body into its pairs, in order. */
 std::vector<std::pair<juce::String, juce::String>> decodeFormBody(const std::string& body);
-
-/** Lower-case hexadecimal SHA-256 of the text's bytes. */
-std::string sha256Hex(const std::string& text);
 
 /** Checks a request the way a Countly server's "/i" endpoint does and lists what it would reject:
     method, path, content type, the field names and their order, the application key, the device
