@@ -224,14 +224,28 @@ TEST_F(ControllerTest, AnUnreadableOrOversizedCrashLogStays)
     }
 }
 
-TEST(ControllerSwitchTest, UnderBypassAGrantIsOnlySaved)
+/** The runs of this executable with a switch on the command line; each test asks for its own. */
+class ControllerSwitchTest : public testing::Test
+{
+protected:
+    static bool storedConsentIsGranted()
+    {
+        return quorindal::analytics::getAnalyticsFolder()
+            .getChildFile("analytics.xml")
+            .loadFileAsString()
+            .contains("userConsentsToAnalytics=\"1\"");
+    }
+
+    ScopedTemporaryHome home;
+    countlyStandIn::StandInCountlyServer server{appKey, salt};
+    ScopedRecorder recorder;
+};
+
+TEST_F(ControllerSwitchTest, UnderBypassAGrantIsOnlySaved)
 {
     if (!runsWithSwitches(true, false))
         GTEST_SKIP() << "needs --bypass-analytics on the command line";
 
-    ScopedTemporaryHome home;
-    countlyStandIn::StandInCountlyServer server(appKey, salt);
-    ScopedRecorder recorder;
     writeConsentFile(true);
     Instance instance(parametersFor(server));
     EXPECT_EQ(instance.model.getConsent(), Consent::denied);
@@ -240,24 +254,18 @@ TEST(ControllerSwitchTest, UnderBypassAGrantIsOnlySaved)
     writeConsentFile(false);
     instance.controller.reloadConsent();
     instance.model.setConsent(Consent::granted);
-    EXPECT_TRUE(quorindal::analytics::getAnalyticsFolder()
-                    .getChildFile("analytics.xml")
-                    .loadFileAsString()
-                    .contains("userConsentsToAnalytics=\"1\""));
+    EXPECT_TRUE(storedConsentIsGranted());
     EXPECT_TRUE(instance.controller.getCountly().isSuspended());
     instance.controller.startSession();
     EXPECT_TRUE(recorder.events().empty());
     EXPECT_EQ(server.getNumRequests(), 0u);
 }
 
-TEST(ControllerSwitchTest, UnderTestAnalyticsTheStoredAnswerIsIgnoredButNewOnesAreSaved)
+TEST_F(ControllerSwitchTest, UnderTestAnalyticsTheStoredAnswerIsIgnoredButNewOnesAreSaved)
 {
     if (!runsWithSwitches(false, true))
         GTEST_SKIP() << "needs --test-analytics on the command line";
 
-    ScopedTemporaryHome home;
-    countlyStandIn::StandInCountlyServer server(appKey, salt);
-    ScopedRecorder recorder;
     writeConsentFile(true);
     const auto crashLog = quorindal::analytics::getCrashLogFile();
     crashLog.replaceWithText(R"({"_error":"x"})");
@@ -271,10 +279,7 @@ TEST(ControllerSwitchTest, UnderTestAnalyticsTheStoredAnswerIsIgnoredButNewOnesA
     instance.model.setConsent(Consent::granted);
     EXPECT_FALSE(instance.controller.getCountly().isSuspended());
     EXPECT_EQ(recorder.events().size(), 1u) << "the session begin";
-    EXPECT_TRUE(quorindal::analytics::getAnalyticsFolder()
-                    .getChildFile("analytics.xml")
-                    .loadFileAsString()
-                    .contains("userConsentsToAnalytics=\"1\""));
+    EXPECT_TRUE(storedConsentIsGranted());
     EXPECT_EQ(server.getNumRequests(), 0u);
 }
 } // namespace
