@@ -6,11 +6,9 @@ namespace ardixPluginSuite
 {
 AnalyticsController::AnalyticsController(const quorindal::analytics::Model& consentModel,
                                          const juce::String& name)
-    : constructionLock(std::make_unique<juce::MessageManagerLock>()), pluginName(name),
-      controller(consentModel, getAnalyticsParameters())
+    : pluginName(name), controller(consentModel, getAnalyticsParameters())
 {
     startTimer(instanceStartDelayMilliseconds);
-    constructionLock.reset();
 }
 
 AnalyticsController::~AnalyticsController()

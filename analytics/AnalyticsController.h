@@ -32,9 +32,6 @@ public:
     static constexpr int instanceStartDelayMilliseconds = 30000;
 
 private:
-    /** Held while the members are built: the host may construct the plug-in on a thread other than
-        JUCE's message thread, on which the timers started here call back. */
-    std::unique_ptr<juce::MessageManagerLock> constructionLock;
     bool started = false;
     juce::Uuid instanceId;
     juce::String pluginName;

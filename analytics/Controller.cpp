@@ -8,15 +8,15 @@ namespace quorindal::analytics
 {
 Controller::Controller(const Model& modelToCopy, const CountlyParameters& parameters)
     : model(modelToCopy), analyticsFile(getAnalyticsFolder().getChildFile("analytics.xml")),
-      analyticsFileObserver(analyticsFile, juce::RelativeTime::milliseconds(fileCheckMilliseconds)),
-      countly(makeCountlySettings(parameters))
+      countly(makeCountlySettings(parameters)),
+      analyticsFileObserver(analyticsFile, juce::RelativeTime::milliseconds(fileCheckMilliseconds),
+                            [this] { reloadConsent(); })
 {
     // Listening starts only after the stored consent is in, so the load itself changes nothing here.
     reloadConsent();
     countly.setSuspended(model.getConsent() != Model::Consent::granted);
     uploadCrashLog(getCrashLogFile());
     model.addListener(this);
-    analyticsFileObserver.onChange = [this] { reloadConsent(); };
 }
 
 Controller::~Controller()

@@ -47,8 +47,9 @@ public:
 private:
     Model model;
     juce::File analyticsFile;
-    FileObserver analyticsFileObserver;
     CountlyController countly;
+    // Last, so that its timer only runs once everything it calls exists, and stops first.
+    FileObserver analyticsFileObserver;
 };
 
 /** <application data folder>/Analytics. Nothing is created. */

@@ -4,16 +4,6 @@
 
 namespace quorindal::analytics
 {
-namespace
-{
-enum SessionEventType
-{
-    sessionBegin = 1,
-    sessionEnd = 2,
-    sessionUpdate = 3,
-};
-}
-
 CountlyController::CountlyController(const CountlySettings& settings, Clock clockToUse)
     : clock(std::move(clockToUse)), lastSessionTime(clock()),
       user(std::make_shared<UserIdentity>(settings.analyticsFolder)), suspended(settings.startSuspended)
@@ -37,7 +27,7 @@ bool CountlyController::logEvent(const CountlyEvent& event)
 {
     if (suspended)
         return false;
-    juce::Analytics::getInstance()->logEvent(event.key, event.toParameters(), 0);
+    juce::Analytics::getInstance()->logEvent(event.key, event.toParameters(), usageEvent);
     return true;
 }
 

@@ -13,14 +13,6 @@ namespace quorindal::analytics
 {
 namespace
 {
-enum EventType
-{
-    usageEvent = 0,
-    sessionBegin = 1,
-    sessionEnd = 2,
-    sessionUpdate = 3,
-};
-
 juce::URL makeRequestUrl(const juce::URL& serverUrl)
 {
     auto base = serverUrl.toString(false);

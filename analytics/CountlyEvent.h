@@ -9,6 +9,15 @@
 
 namespace quorindal::analytics
 {
+/** The eventType of the events that go through juce::Analytics. */
+enum AnalyticsEventType
+{
+    usageEvent = 0,
+    sessionBegin = 1,
+    sessionEnd = 2,
+    sessionUpdate = 3,
+};
+
 /** One usage event in the shape of the Countly HTTP API.
 
     juce::Analytics carries events as flat string parameters; toParameters and the constructor from

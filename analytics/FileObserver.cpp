@@ -4,8 +4,9 @@
 
 namespace quorindal
 {
-FileObserver::FileObserver(const juce::File& fileToWatch, juce::RelativeTime interval)
-    : file(fileToWatch), lastSeen(readStamp())
+FileObserver::FileObserver(const juce::File& fileToWatch, juce::RelativeTime interval,
+                           std::function<void()> callback)
+    : onChange(std::move(callback)), file(fileToWatch), lastSeen(readStamp())
 {
     startTimer(static_cast<int>(interval.inMilliseconds()));
 }

@@ -14,7 +14,8 @@ namespace quorindal
 class FileObserver : public juce::Timer
 {
 public:
-    FileObserver(const juce::File& file, juce::RelativeTime interval);
+    /** Starts checking at once; `onChange` may also be given here, before the timer runs. */
+    FileObserver(const juce::File& file, juce::RelativeTime interval, std::function<void()> onChange = {});
     ~FileObserver() override;
 
     void timerCallback() override;
