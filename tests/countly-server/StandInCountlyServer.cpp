@@ -251,11 +251,9 @@ void StandInCountlyServer::answer(int connection, Reply replyNow, bool hasProble
         break;
     case Reply::hang:
     {
-        ++hanging;
         std::unique_lock<std::mutex> lock(mutex);
         const auto generation = releaseGeneration;
         changed.wait(lock, [&] { return stopping || releaseGeneration != generation; });
-        --hanging;
         break;
     }
     }

@@ -2,7 +2,6 @@
 
 #include "CountlyRequest.h"
 
-#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -44,8 +43,6 @@ public:
     size_t getNumRequests() const;
     /** Waits until at least `count` requests arrived or the time-out passed; true when they did. */
     bool waitForRequests(size_t count, std::chrono::milliseconds timeout) const;
-    /** Connections currently held open by the hang mode. */
-    int getNumHangingRequests() const { return hanging.load(); }
 
 private:
     void acceptLoop();
@@ -66,7 +63,6 @@ private:
     Reply reply = Reply::success;
     bool stopping = false;
     int releaseGeneration = 0;
-    std::atomic<int> hanging{0};
 
     std::thread acceptThread;
 };
