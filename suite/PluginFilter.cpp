@@ -58,7 +58,8 @@ PluginFilter::PluginFilter(juce::AudioProcessorValueTreeState::ParameterLayout l
                            ProcessorFactory processorFactoryToUse, EditorFactory editorFactoryToUse)
     : juce::AudioProcessor(makeBuses()), parameterTree(*this, &undoManager, "Parameters", std::move(layout)),
       bypassParameter(juce::ParameterID{"bypass", 0}, "Bypass", false),
-      processorFactory(std::move(processorFactoryToUse)), editorFactory(std::move(editorFactoryToUse))
+      processorFactory(std::move(processorFactoryToUse)), editorFactory(std::move(editorFactoryToUse)),
+      analytics(settings.consentModel, getProductName())
 {
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnalyticsController.h"
 #include "AudioProcessor.h"
 #include "PluginEditor.h"
 #include "PluginSettings.h"
@@ -35,6 +36,8 @@ public:
     /** The current engine, or null before prepareToPlay and after releaseResources. */
     ardixPluginSuite::AudioProcessor* getProcessor() const { return engine.get(); }
     quorindal::analytics::Model& getConsentModel() { return settings.consentModel; }
+    /** The instance analytics; the editor's session hook reaches its controller through it. */
+    AnalyticsController& getAnalyticsController() { return analytics; }
 
     const juce::String getName() const override;
     void prepareToPlay(double sampleRate, int samplesPerBlock) override;
@@ -77,7 +80,7 @@ private:
     EditorFactory editorFactory;
     juce::AudioBuffer<double> scratchBuffer;
     int preparedBlockSize = 0;
-    // The instance analytics object goes here: built last, destroyed first.
+    AnalyticsController analytics; // built last, destroyed first
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PluginFilter)
 };

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "CountlyController.h"
+#include "FileObserver.h"
+#include "Model.h"
+
+#include <optional>
+
+namespace quorindal::analytics
+{
+/** The Countly server and the credentials it knows the suite by. */
+struct CountlyParameters
+{
+    juce::String appKey;              // 40 lower-case hexadecimal digits
+    std::optional<juce::String> salt; // no value: requests carry no checksum
+    juce::URL serverUrl;              // the base that "/i" is appended to
+};
+
+/** Joins the consent model to the Countly client of one plug-in instance.
+
+    Loads the stored consent, watches "analytics.xml" so that an answer given in any instance, in any
+    process, takes effect here, keeps the client suspended while the consent is not granted, saves
+    every change of the consent, and forwards a crash log left by an earlier run. Message thread. */
+class Controller : public Model::ConsentListener
+{
+public:
+    Controller(const Model& model, const CountlyParameters& parameters);
+    /** Ends an active session first. */
+    ~Controller() override;
+
+    void consentChanged(Model& changedModel) override;
+
+    /** True when the event was logged, false when the client dropped it for want of consent. */
+    bool logEvent(const CountlyEvent& event);
+    void setUserProperty(const juce::String& name, const juce::String& value);
+    /** Begins a session if the consent is granted. */
+    void startSession();
+    void endSession();
+    /** Loads "analytics.xml" into the model; a change reaches every model copy's listeners. */
+    void reloadConsent();
+
+    CountlyController& getCountly() { return countly; }
+    FileObserver& getFileObserver() { return analyticsFileObserver; }
+
+    static constexpr int fileCheckMilliseconds = 200;
+
+private:
+    Model model;
+    juce::File analyticsFile;
+    CountlyController countly;
+    // Last, so that its timer only runs once everything it calls exists, and stops first.
+    FileObserver analyticsFileObserver;
+};
+
+/** <application data folder>/Analytics. Nothing is created. */
+juce::File getAnalyticsFolder();
+/** "crash-log.json" in the analytics folder: JSON text that a crash handler may leave there. */
+juce::File getCrashLogFile();
+CountlySettings makeCountlySettings(const CountlyParameters& parameters);
+
+/** A crash log bigger than this is not sent (nor read). */
+constexpr juce::int64 maximumCrashLogBytes = 64 * 1024;
+
+/** Hands a crash log to the process's Countly destination. The file stays until the report was
+    delivered, so a log that cannot be sent now is tried again by a later run. */
+void uploadCrashLog(const juce::File& crashLog);
+} // namespace quorindal::analytics

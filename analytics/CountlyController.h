@@ -1,0 +1,63 @@
+#pragma once
+
+#include "CountlyEvent.h"
+#include "SharedCountlyDestination.h"
+#include "UserIdentity.h"
+
+#include <juce_events/juce_events.h>
+
+#include <functional>
+#include <memory>
+
+namespace quorindal::analytics
+{
+struct CountlySettings
+{
+    juce::URL serverUrl;
+    juce::String appKey;
+    juce::File analyticsFolder;
+    bool startSuspended = true;
+    juce::String salt; // empty: requests carry no checksum
+};
+
+/** The Countly client of one plug-in instance: logs usage events through juce::Analytics and keeps
+    the Countly session (a begin, an update every 60 s, an end, each with the seconds since the
+    previous one). Suspending it stops all new logging, for the whole process. Message thread. */
+class CountlyController : public juce::Timer
+{
+public:
+    using Clock = std::function<juce::Time()>;
+
+    explicit CountlyController(const CountlySettings& settings, Clock clock = &juce::Time::getCurrentTime);
+    /** Logs no session end; releases this instance's share of the process's destination. */
+    ~CountlyController() override;
+
+    /** True when the event was handed on, false when the client is suspended and dropped it. */
+    bool logEvent(const CountlyEvent& event);
+    /** Begins or ends the session; ignored while suspended or when nothing changes. */
+    void setSessionActive(bool active);
+    void endSession();
+    void setSuspended(bool shouldBeSuspended);
+    bool isSuspended() const { return suspended; }
+
+    /** The 60-second session update. */
+    void timerCallback() override;
+
+    UserIdentity& getUser() { return *user; }
+    /** Null under "--test-analytics". */
+    CountlyDestination* getDestination() const;
+
+    static constexpr int sessionUpdateMilliseconds = 60000;
+    static constexpr const char* testAnalyticsSwitch = "--test-analytics";
+
+private:
+    void logSessionEvent(int eventType, bool withDuration);
+
+    Clock clock;
+    juce::Time lastSessionTime;
+    juce::RelativeTime sessionDuration;
+    std::shared_ptr<UserIdentity> user;
+    bool suspended;
+    std::unique_ptr<SharedCountlyDestination> destination;
+};
+} // namespace quorindal::analytics

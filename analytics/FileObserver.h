@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <functional>
+
+namespace quorindal
+{
+/** Calls `onChange` when a file changes, checked on a timer.
+
+    A change is any difference from what the previous check saw: the modification time to the
+    nanosecond, the file's identity (a replace through a rename makes a new file) or its size, and
+    the file appearing or going. */
+class FileObserver : public juce::Timer
+{
+public:
+    /** Starts checking at once; `onChange` may also be given here, before the timer runs. */
+    FileObserver(const juce::File& file, juce::RelativeTime interval, std::function<void()> onChange = {});
+    ~FileObserver() override;
+
+    void timerCallback() override;
+
+    std::function<void()> onChange;
+
+private:
+    struct Stamp
+    {
+        bool exists = false;
+        juce::int64 modifiedNanoseconds = 0;
+        juce::uint64 identity = 0;
+        juce::int64 size = 0;
+
+        bool operator==(const Stamp& other) const;
+    };
+    Stamp readStamp() const;
+
+    juce::File file;
+    Stamp lastSeen;
+};
+} // namespace quorindal

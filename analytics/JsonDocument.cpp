@@ -1,0 +1,50 @@
+#include "JsonDocument.h"
+
+namespace quorindal
+{
+namespace
+{
+constexpr int maximumDecimalPlaces = 15;
+}
+
+JsonDocument::JsonDocument(const juce::File& file) : result(juce::Result::fail("No document parsed"))
+{
+    // JUCE takes empty text for a valid, void document; a missing or empty file is no document.
+    const auto text = file.loadFileAsString();
+    if (text.trim().isNotEmpty())
+        parse(text);
+}
+
+JsonDocument::JsonDocument(const JsonValue& rootValue) : root(rootValue), result(juce::Result::ok()) {}
+
+juce::Result JsonDocument::parse(const juce::String& text)
+{
+    juce::var parsed;
+    result = juce::JSON::parse(text, parsed);
+    if (result.wasOk())
+        root = JsonValue(parsed);
+    return result;
+}
+
+juce::String JsonDocument::toString(bool allOnOneLine) const
+{
+    return juce::JSON::toString(root.toVar(), allOnOneLine, maximumDecimalPlaces);
+}
+
+juce::Result JsonDocument::writeToFile(const juce::File& file) const
+{
+    // Written beside the target and renamed over it, so that a reader never sees half a document and a
+    // failed write leaves the old one in place.
+    juce::TemporaryFile temporary(file, juce::TemporaryFile::useHiddenFile);
+    bool written = false;
+    {
+        juce::FileOutputStream stream(temporary.getFile());
+        written = stream.openedOk() && stream.writeText(toString(false), false, false, "\r\n");
+        stream.flush();
+        written = written && stream.getStatus().wasOk();
+    }
+    if (written && temporary.overwriteTargetFileWithTemporary())
+        return juce::Result::ok();
+    return juce::Result::fail("Failed to write Json to disk at path " + file.getFullPathName());
+}
+} // namespace quorindal

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "JsonValue.h"
+
+namespace quorindal
+{
+/** A JSON value together with the result of reading or parsing it. */
+class JsonDocument
+{
+public:
+    /** Reads and parses the whole file; a missing or empty file is not ok ("No document parsed"). */
+    explicit JsonDocument(const juce::File& file);
+    explicit JsonDocument(const JsonValue& root);
+
+    /** Parses text into the root; on failure the root keeps what it held. */
+    juce::Result parse(const juce::String& text);
+
+    JsonValue getRoot() const { return root; }
+    bool wasOk() const { return result.wasOk(); }
+    juce::String getErrorMessage() const { return result.getErrorMessage(); }
+
+    juce::String toString(bool allOnOneLine) const;
+    /** Writes JUCE's multi-line form with CR LF line ends; the file is replaced as a whole. */
+    juce::Result writeToFile(const juce::File& file) const;
+
+private:
+    JsonValue root;
+    juce::Result result;
+};
+} // namespace quorindal

@@ -1,0 +1,48 @@
+#include "UserIdentity.h"
+
+namespace quorindal::analytics
+{
+UserIdentity::UserIdentity(const juce::File& analyticsFolder)
+    : userIdFile(analyticsFolder.getChildFile("user.id"))
+{
+    auto uuid = parseUserId(userIdFile.loadFileAsString());
+    if (uuid.isNull())
+    {
+        uuid = juce::Uuid();
+        // When this fails the new identifier still serves this run; the next run makes another.
+        userIdFile.create();
+        userIdFile.replaceWithText(uuid.toDashedString(), false, false, "\r\n");
+    }
+    userId = uuid.toDashedString();
+}
+
+juce::Uuid UserIdentity::parseUserId(const juce::String& text)
+{
+    // JUCE's own parser takes any letter for a digit and pads short text, so "hello" would pass.
+    const auto digits = text.trim().removeCharacters("-");
+    if (digits.length() != 32 || !digits.containsOnly("0123456789abcdefABCDEF"))
+        return juce::Uuid::null();
+    return juce::Uuid(digits);
+}
+
+void UserIdentity::setUserProperty(const juce::String& name, const juce::String& value)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    userProperties.set(name, value);
+}
+
+bool UserIdentity::hasUserProperties() const
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return userProperties.size() > 0;
+}
+
+JsonValue UserIdentity::getUserPropertiesJson() const
+{
+    std::lock_guard<std::mutex> guard(lock);
+    JsonValue properties;
+    for (int i = 0; i < userProperties.size(); ++i)
+        properties.setString(userProperties.getAllKeys()[i], userProperties.getAllValues()[i]);
+    return properties;
+}
+} // namespace quorindal::analytics

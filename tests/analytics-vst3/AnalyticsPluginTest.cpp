@@ -1,0 +1,244 @@
+// The analytics of the VST3 plug-ins as a host runs them: the loopback builds of both products
+// loaded from their bundles, in this process and in a second one, reporting to a stand-in server.
+#include "HostedPlugin.h"
+#include "LoopbackAnalytics.h"
+#include "ScopedTemporaryHome.h"
+#include "StandInCountlyServer.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace
+{
+using analyticsTest::ScopedTemporaryHome;
+using ardix::testhost::HostedPlugin;
+using countlyStandIn::CountlyRequest;
+using countlyStandIn::Reply;
+using countlyStandIn::StandInCountlyServer;
+using namespace std::chrono_literals;
+
+const juce::File eqBundle{LOOPBACK_EQ_BUNDLE};
+const juce::File compressorBundle{LOOPBACK_COMPRESSOR_BUNDLE};
+
+/** A second process running one instance of a plug-in for a while. */
+class OtherProcess
+{
+public:
+    OtherProcess(const juce::File& bundle, int milliseconds, const juce::StringArray& switches = {})
+    {
+        juce::StringArray arguments{INSTANCE_HOST, bundle.getFullPathName(), juce::String(milliseconds)};
+        arguments.addArray(switches);
+        started = process.start(arguments, juce::ChildProcess::wantStdOut);
+        // Blocks until the instance exists (or the process ended). One byte at a time: a longer read
+        // would wait for more output than there is.
+        char character = 0;
+        while (started && !output.contains("loaded") && process.readProcessOutput(&character, 1) == 1)
+            output += character;
+    }
+
+    bool isLoaded() const { return output.contains("loaded"); }
+    bool waitForExit(int milliseconds) { return process.waitForProcessToFinish(milliseconds); }
+
+private:
+    juce::ChildProcess process;
+    juce::String output;
+    bool started = false;
+};
+
+class AnalyticsPluginTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ::setenv(loopbackAnalytics::serverVariable, server.getBaseUrl().toRawUTF8(), 1);
+        analyticsFolder().createDirectory();
+    }
+
+    void TearDown() override { ::unsetenv(loopbackAnalytics::serverVariable); }
+
+    std::unique_ptr<HostedPlugin> load(const juce::File& bundle)
+    {
+        juce::String error;
+        auto plugin = HostedPlugin::load(bundle, error);
+        EXPECT_NE(plugin, nullptr) << error;
+        return plugin;
+    }
+
+    juce::File analyticsFolder() const { return home.getAnalyticsFolder(); }
+    juce::File consentFile() const { return analyticsFolder().getChildFile("analytics.xml"); }
+    juce::File eventsFile() const { return analyticsFolder().getChildFile("events.json"); }
+    juce::File crashLog() const { return analyticsFolder().getChildFile("crash-log.json"); }
+
+    /** What another instance writes when its user answers. */
+    void writeConsent(bool granted)
+    {
+        consentFile().replaceWithText(
+            juce::String("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<Analytics>\n"
+                         "  <UserPreferences userConsentsToAnalytics=\"") +
+                (granted ? "1" : "0") + "\"/>\n</Analytics>\n",
+            false, false, "\r\n");
+    }
+
+    std::vector<CountlyRequest> requestsWith(const juce::String& field) const
+    {
+        std::vector<CountlyRequest> matching;
+        for (const auto& request : server.getRequests())
+            if (request.has(field))
+                matching.push_back(request);
+        return matching;
+    }
+
+    /** Waits until `count` requests carry `field`; false at the time-out. */
+    bool waitForRequestsWith(const juce::String& field, size_t count, std::chrono::milliseconds timeout) const
+    {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        for (auto seen = size_t{0}; requestsWith(field).size() < count; seen = server.getNumRequests())
+            if (!server.waitForRequests(seen + 1, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                      end - std::chrono::steady_clock::now())))
+                return requestsWith(field).size() >= count;
+        return true;
+    }
+
+    /** The event types stored in "events.json", read as text. */
+    std::vector<int> storedEventTypes() const
+    {
+        std::vector<int> types;
+        const auto events = juce::JSON::parse(eventsFile().loadFileAsString())["events"];
+        for (int i = 0; i < events.size(); ++i)
+            types.push_back(static_cast<int>(events[i]["eventType"]));
+        return types;
+    }
+
+    ScopedTemporaryHome home;
+    StandInCountlyServer server{loopbackAnalytics::appKey, loopbackAnalytics::salt};
+};
+
+TEST_F(AnalyticsPluginTest, AFreshInstanceOnlyMakesItsUserId)
+{
+    auto plugin = load(eqBundle);
+    EXPECT_FALSE(server.waitForRequests(1, 1500ms));
+    plugin.reset();
+
+    juce::MemoryBlock bytes;
+    analyticsFolder().getChildFile("user.id").loadFileAsData(bytes);
+    EXPECT_TRUE(std::regex_match(bytes.toString().toStdString(),
+                                 std::regex("^[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}$")))
+        << bytes.toString();
+    EXPECT_FALSE(consentFile().exists());
+    EXPECT_FALSE(eventsFile().exists());
+    EXPECT_EQ(server.getNumRequests(), 0u);
+}
+
+TEST_F(AnalyticsPluginTest, WithConsentAnEarlierRunsCrashLogAndEventsGoFirst)
+{
+    writeConsent(true);
+    crashLog().replaceWithText(R"({"_error":"x"})");
+    eventsFile().replaceWithText(R"({"events": [{"name": "instance-end", "eventType": 0, "timestamp": 5, )"
+                                 R"("parameters": [{"key": "timestamp", "value": "1700000000"}, )"
+                                 R"({"key": "count", "value": "1"}], "userID": "", "userProperties": []}]})");
+
+    auto plugin = load(eqBundle);
+    ASSERT_TRUE(server.waitForRequests(2, 5s));
+    const auto requests = server.getRequests();
+    for (const auto& request : requests)
+        EXPECT_THAT(request.problems, testing::IsEmpty());
+    EXPECT_EQ(requests[0].field("crash"), R"({"_error": "x"})");
+    EXPECT_EQ(requests[1].field("events"),
+              R"([{"key": "instance-end", "count": 1, "timestamp": 1700000000, "segmentation": null}])");
+    EXPECT_EQ(requests[1].field("device_id"), analyticsFolder().getChildFile("user.id").loadFileAsString());
+    EXPECT_FALSE(crashLog().exists());
+    EXPECT_FALSE(eventsFile().exists());
+}
+
+TEST_F(AnalyticsPluginTest, AnAnswerGivenElsewhereReachesBothProductsAndEachSendsItsSessionOnce)
+{
+    auto eq = load(eqBundle);
+    auto compressor = load(compressorBundle);
+    writeConsent(true);
+
+    ASSERT_TRUE(waitForRequestsWith("begin_session", 2, 3s)) << "one from each plug-in binary";
+    const auto begin = requestsWith("begin_session")[0];
+    EXPECT_THAT(begin.problems, testing::IsEmpty());
+    const auto metrics = begin.json("metrics");
+    EXPECT_EQ(metrics["_app_version"].toString(), "2.0.4");
+    EXPECT_EQ(metrics["_os"].toString(), "Linux");
+    EXPECT_FALSE(waitForRequestsWith("begin_session", 3, 1200ms));
+
+    writeConsent(false);
+    const auto sent = server.getNumRequests();
+    EXPECT_FALSE(server.waitForRequests(sent + 1, 1500ms)) << "nothing leaves after a withdrawal";
+    eq.reset();
+    compressor.reset();
+    EXPECT_EQ(server.getNumRequests(), sent);
+    EXPECT_THAT(storedEventTypes(), testing::ElementsAre(2, 2))
+        << "each binary's session end, kept for later";
+}
+
+TEST_F(AnalyticsPluginTest, AnAnswerGivenInAnotherProcessIsSeenHereAndTheirEventsJoinOnDisk)
+{
+    OtherProcess other(eqBundle, 3000);
+    ASSERT_TRUE(other.isLoaded());
+    auto compressor = load(compressorBundle);
+
+    writeConsent(true);
+    ASSERT_TRUE(waitForRequestsWith("begin_session", 2, 3s)) << "one from each process";
+
+    server.setReply(Reply::error); // from now on nothing is delivered
+    ASSERT_TRUE(other.waitForExit(10000));
+    compressor.reset();
+    EXPECT_THAT(storedEventTypes(), testing::ElementsAre(2, 2)) << "both processes' session ends";
+}
+
+TEST_F(AnalyticsPluginTest, AHangingServerHoldsUpTheHostForAtMostAboutASecond)
+{
+    server.setReply(Reply::hang);
+    auto plugin = load(eqBundle);
+    writeConsent(true);
+    ASSERT_TRUE(server.waitForRequests(1, 3s));
+
+    const auto start = std::chrono::steady_clock::now();
+    plugin.reset();
+    const auto blocked = std::chrono::steady_clock::now() - start;
+    server.releaseHungRequests();
+
+    EXPECT_LE(blocked, 1300ms);
+    EXPECT_THAT(storedEventTypes(), testing::ElementsAre(1, 2)) << "the open begin and the end";
+}
+
+TEST_F(AnalyticsPluginTest, AShortLifeWithoutAnEditorNeverReportsAnInstance)
+{
+    writeConsent(true);
+    load(eqBundle).reset();
+    load(eqBundle).reset();
+    EXPECT_FALSE(server.waitForRequests(1, 1500ms));
+    EXPECT_FALSE(eventsFile().exists());
+}
+
+TEST_F(AnalyticsPluginTest, UnderEitherHostSwitchAGrantSendsNothing)
+{
+    struct Case
+    {
+        const char* hostSwitch;
+        bool sends;
+    };
+    const Case cases[] = {{"--no-switch", true}, {"--bypass-analytics", false}, {"--test-analytics", false}};
+    for (const auto& c : cases)
+    {
+        writeConsent(false);
+        crashLog().replaceWithText(R"({"_error":"x"})");
+        const auto before = server.getNumRequests();
+
+        OtherProcess other(eqBundle, 1500, {c.hostSwitch});
+        ASSERT_TRUE(other.isLoaded()) << c.hostSwitch;
+        writeConsent(true);
+        ASSERT_TRUE(other.waitForExit(10000));
+
+        // Without a switch the grant begins a session, and the crash report goes with it.
+        EXPECT_EQ(server.getNumRequests() > before, c.sends) << c.hostSwitch;
+        EXPECT_EQ(crashLog().existsAsFile(), !c.sends) << c.hostSwitch;
+        eventsFile().deleteFile();
+    }
+}
+} // namespace

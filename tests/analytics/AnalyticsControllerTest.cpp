@@ -1,0 +1,171 @@
+#include "AnalyticsController.h"
+#include "AnalyticsParameters.h"
+#include "AnalyticsSession.h"
+#include "AnalyticsTestSupport.h"
+
+#include <gmock/gmock.h>
+
+#include <regex>
+
+namespace
+{
+quorindal::analytics::CountlyParameters serverForThisTest;
+}
+
+// Replaces the built-in settings of the plug-ins: the instance analytics report to the test's server.
+quorindal::analytics::CountlyParameters ardixPluginSuite::getAnalyticsParameters()
+{
+    return serverForThisTest;
+}
+
+namespace
+{
+using namespace analyticsTest;
+using ardixPluginSuite::AnalyticsController;
+using ardixPluginSuite::AnalyticsSession;
+using quorindal::analytics::Model;
+using Consent = Model::Consent;
+
+constexpr int usageEvent = 0, sessionBegin = 1, sessionEnd = 2;
+
+class AnalyticsControllerTest : public AnalyticsTest
+{
+protected:
+    void SetUp() override
+    {
+        AnalyticsTest::SetUp();
+        serverForThisTest = parametersFor(server);
+    }
+
+    std::unique_ptr<AnalyticsController> makeInstance(const juce::String& name = "Quorindal Tolvan EQ")
+    {
+        return std::make_unique<AnalyticsController>(consentModel, name);
+    }
+
+    /** What the editor does when it is shown (see PluginEditor::updateAnalyticsSession). */
+    static std::unique_ptr<AnalyticsSession> showEditor(AnalyticsController& analytics)
+    {
+        if (!analytics.hasStarted())
+            analytics.sendInstanceStart();
+        return std::make_unique<AnalyticsSession>(analytics.getController());
+    }
+
+    std::vector<juce::String> usageEventNames() const
+    {
+        std::vector<juce::String> names;
+        for (const auto& event : recorder.eventsOfType(usageEvent))
+            names.push_back(event.name);
+        return names;
+    }
+
+    juce::ValueTree analyticsTree{"Analytics"};
+    Model consentModel{analyticsTree};
+    ScopedRecorder recorder;
+};
+
+TEST_F(AnalyticsControllerTest, AShortLifeWithoutAnEditorReportsNothing)
+{
+    writeConsentFile(true);
+    auto instance = makeInstance();
+    EXPECT_TRUE(instance->isTimerRunning());
+    EXPECT_EQ(instance->getTimerInterval(), 30000);
+    instance.reset();
+    EXPECT_TRUE(recorder.events().empty());
+}
+
+TEST_F(AnalyticsControllerTest, StartsAfterThirtySecondsAndEndsWhenDestroyed)
+{
+    writeConsentFile(true);
+    auto instance = makeInstance();
+    instance->timerCallback(); // the 30 seconds are up
+    EXPECT_TRUE(instance->hasStarted());
+    EXPECT_FALSE(instance->isTimerRunning());
+    instance.reset();
+
+    ASSERT_THAT(usageEventNames(), testing::ElementsAre("instance-start", "instance-end"));
+    const auto start = recorder.eventsOfType(usageEvent)[0].parameters;
+    const auto end = recorder.eventsOfType(usageEvent)[1].parameters;
+    EXPECT_THAT(toVector(start.getAllKeys()),
+                testing::ElementsAre("timestamp", "count", "_seg_id", "_seg_host-description",
+                                     "_seg_plugin-format", "_seg_name"));
+    EXPECT_TRUE(std::regex_match(start["_seg_id"].toStdString(),
+                                 std::regex("^[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}$")));
+    EXPECT_EQ(end["_seg_id"], start["_seg_id"]);
+    EXPECT_EQ(start["_seg_host-description"], juce::PluginHostType().getHostDescription());
+    EXPECT_EQ(start["_seg_plugin-format"], "Undefined") << "no plug-in wrapper in a test";
+    EXPECT_EQ(start["_seg_name"], "Quorindal Tolvan EQ");
+}
+
+TEST_F(AnalyticsControllerTest, ShowingTheEditorStartsAtOnceAndEachShowingIsASession)
+{
+    writeConsentFile(true);
+    auto instance = makeInstance();
+    auto session = showEditor(*instance);
+    EXPECT_THAT(usageEventNames(), testing::ElementsAre("instance-start"));
+    EXPECT_EQ(recorder.eventsOfType(sessionBegin).size(), 1u);
+
+    instance->timerCallback();
+    EXPECT_EQ(usageEventNames().size(), 1u) << "the timer finds the start done";
+
+    session.reset(); // hidden
+    session = showEditor(*instance);
+    session.reset();
+    EXPECT_EQ(recorder.eventsOfType(sessionBegin).size(), 2u);
+    EXPECT_EQ(recorder.eventsOfType(sessionEnd).size(), 2u);
+    EXPECT_EQ(usageEventNames().size(), 1u) << "no second start";
+}
+
+TEST_F(AnalyticsControllerTest, AStartDroppedForWantOfConsentIsNotCounted)
+{
+    auto instance = makeInstance();
+    instance->timerCallback();
+    EXPECT_FALSE(instance->hasStarted());
+    EXPECT_FALSE(instance->isTimerRunning());
+
+    consentModel.setConsent(Consent::granted);
+    auto session = showEditor(*instance);
+    EXPECT_TRUE(instance->hasStarted());
+    session.reset();
+    instance.reset();
+    EXPECT_THAT(usageEventNames(), testing::ElementsAre("instance-start", "instance-end"));
+}
+
+TEST_F(AnalyticsControllerTest, WithoutAReportedStartThereIsNoEnd)
+{
+    auto instance = makeInstance();
+    instance->timerCallback();
+    consentModel.setConsent(Consent::granted);
+    instance.reset();
+    EXPECT_TRUE(usageEventNames().empty());
+}
+
+TEST_F(AnalyticsControllerTest, TwoInstancesHaveTheirOwnIds)
+{
+    writeConsentFile(true);
+    auto first = makeInstance();
+    auto second = makeInstance();
+    const auto firstEvent = first->makeInstanceEvent("instance-start");
+    const auto secondEvent = second->makeInstanceEvent("instance-start");
+    EXPECT_NE(firstEvent.segmentation[0].second, secondEvent.segmentation[0].second);
+    EXPECT_EQ(firstEvent.segmentation[3].second, secondEvent.segmentation[3].second);
+}
+
+TEST(AnalyticsControllerFormatTest, NamesEveryWrapperType)
+{
+    using juce::AudioProcessor;
+    const std::pair<AudioProcessor::WrapperType, const char*> cases[] = {
+        {AudioProcessor::wrapperType_Undefined, "Undefined"},
+        {AudioProcessor::wrapperType_VST, "VST"},
+        {AudioProcessor::wrapperType_VST3, "VST3"},
+        {AudioProcessor::wrapperType_AudioUnit, "AU"},
+        {AudioProcessor::wrapperType_AudioUnitv3, "AUv3"},
+        {AudioProcessor::wrapperType_AAX, "AAX"},
+        {AudioProcessor::wrapperType_Standalone, "Standalone"},
+        {AudioProcessor::wrapperType_Unity, "Unity"},
+        {AudioProcessor::wrapperType_LV2, "LV2"},
+        {static_cast<AudioProcessor::WrapperType>(42), "Unknown"},
+    };
+    for (const auto& [type, name] : cases)
+        EXPECT_EQ(AnalyticsController::getPluginFormatName(type), name);
+}
+} // namespace

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "Controller.h"
+#include "HostCommandLine.h"
+#include "ScopedTemporaryHome.h"
+#include "StandInCountlyServer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace analyticsTest
+{
+using Event = juce::AnalyticsDestination::AnalyticsEvent;
+
+inline constexpr const char* appKey = "00112233445566778899aabbccddeeff00112233";
+inline constexpr const char* salt = "abcdefghijklmnopqrstuvwxyzab";
+
+/** Collects the lines written to JUCE's logger for the object's life. */
+class ScopedLogCapture : private juce::Logger
+{
+public:
+    ScopedLogCapture() { juce::Logger::setCurrentLogger(this); }
+    ~ScopedLogCapture() override { juce::Logger::setCurrentLogger(nullptr); }
+
+    juce::StringArray lines;
+
+private:
+    void logMessage(const juce::String& message) override { lines.add(message); }
+};
+
+/** Records what juce::Analytics hands its destinations, as it happens. */
+struct RecordingDestination : juce::AnalyticsDestination
+{
+    void logEvent(const AnalyticsEvent& event) override { events.push_back(event); }
+    std::vector<AnalyticsEvent> events;
+};
+
+/** Adds a RecordingDestination to juce::Analytics for the object's life. */
+class ScopedRecorder
+{
+public:
+    ScopedRecorder() { juce::Analytics::getInstance()->addDestination(recorder); }
+    ~ScopedRecorder() { juce::Analytics::getInstance()->getDestinations().removeObject(recorder, true); }
+
+    std::vector<Event>& events() { return recorder->events; }
+    std::vector<Event> eventsOfType(int eventType) const
+    {
+        std::vector<Event> matching;
+        for (const auto& event : recorder->events)
+            if (event.eventType == eventType)
+                matching.push_back(event);
+        return matching;
+    }
+
+private:
+    RecordingDestination* recorder = new RecordingDestination; // owned by juce::Analytics
+};
+
+inline Event makeEvent(const juce::String& name, int eventType, const juce::StringPairArray& parameters = {})
+{
+    return {name, eventType, 1234u, parameters, "user", {}};
+}
+
+inline juce::StringPairArray pairs(std::initializer_list<std::pair<const char*, const char*>> list)
+{
+    juce::StringPairArray result;
+    for (const auto& [key, value] : list)
+        result.set(key, value);
+    return result;
+}
+
+inline std::vector<juce::String> toVector(const juce::StringArray& strings)
+{
+    return {strings.begin(), strings.end()};
+}
+
+inline void writeConsentFile(bool granted)
+{
+    const auto file = quorindal::analytics::getAnalyticsFolder().getChildFile("analytics.xml");
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText(juce::String("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<Analytics>\n"
+                                      "  <UserPreferences userConsentsToAnalytics=\"") +
+                             (granted ? "1" : "0") + "\"/>\n</Analytics>\n",
+                         false, false, "\r\n");
+}
+
+inline quorindal::analytics::CountlyParameters
+parametersFor(const countlyStandIn::StandInCountlyServer& server)
+{
+    return {appKey, juce::String(salt), juce::URL(server.getBaseUrl())};
+}
+
+/** Skips unless the process runs with exactly the switches a test asks for, so that each ctest run
+    of this executable (none, --bypass-analytics, --test-analytics) picks its own tests. */
+inline bool runsWithSwitches(bool bypass, bool testAnalytics)
+{
+    return quorindal::hostCommandLineContains("--bypass-analytics") == bypass &&
+           quorindal::hostCommandLineContains("--test-analytics") == testAnalytics;
+}
+
+/** A fresh HOME and a stand-in server for every test; skipped under either command-line switch. */
+class AnalyticsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!runsWithSwitches(false, false))
+            GTEST_SKIP() << "runs without the analytics switches";
+    }
+
+    ScopedTemporaryHome home;
+    countlyStandIn::StandInCountlyServer server{appKey, salt};
+};
+} // namespace analyticsTest

@@ -1,0 +1,285 @@
+#include "AnalyticsTestSupport.h"
+#include "EventsFile.h"
+
+#include <gmock/gmock.h>
+
+namespace
+{
+using namespace analyticsTest;
+using quorindal::analytics::Controller;
+using quorindal::analytics::CountlyEvent;
+using quorindal::analytics::Model;
+using Consent = Model::Consent;
+using namespace std::chrono_literals;
+
+constexpr int sessionBegin = 1, sessionEnd = 2;
+
+/** One plug-in instance as far as the analytics go: its own settings tree and its controller. */
+struct Instance
+{
+    explicit Instance(const quorindal::analytics::CountlyParameters& parameters)
+        : model(juce::ValueTree("Analytics")), controller(model, parameters)
+    {
+    }
+
+    Model model;
+    Controller controller;
+};
+
+class ControllerTest : public AnalyticsTest
+{
+protected:
+    std::unique_ptr<Instance> makeInstance() { return std::make_unique<Instance>(parametersFor(server)); }
+
+    juce::File analyticsFile() const
+    {
+        return quorindal::analytics::getAnalyticsFolder().getChildFile("analytics.xml");
+    }
+    juce::File crashLog() const { return quorindal::analytics::getCrashLogFile(); }
+
+    juce::String fileBytes(const juce::File& file) const
+    {
+        juce::MemoryBlock bytes;
+        file.loadFileAsData(bytes);
+        return bytes.toString();
+    }
+
+    void writeCrashLog(const juce::String& text)
+    {
+        crashLog().getParentDirectory().createDirectory();
+        crashLog().replaceWithText(text);
+    }
+
+    std::vector<countlyStandIn::CountlyRequest> requestsWith(const juce::String& field) const
+    {
+        std::vector<countlyStandIn::CountlyRequest> matching;
+        for (const auto& request : server.getRequests())
+            if (request.has(field))
+                matching.push_back(request);
+        return matching;
+    }
+
+    ScopedRecorder recorder;
+};
+
+TEST_F(ControllerTest, WithoutAStoredAnswerItWaitsSilently)
+{
+    auto instance = makeInstance();
+    EXPECT_EQ(instance->model.getConsent(), Consent::unknown);
+    EXPECT_TRUE(instance->controller.getCountly().isSuspended());
+    EXPECT_FALSE(instance->controller.getCountly().isTimerRunning());
+    EXPECT_EQ(instance->controller.getFileObserver().getTimerInterval(), 200);
+    EXPECT_TRUE(quorindal::analytics::getAnalyticsFolder().getChildFile("user.id").existsAsFile());
+    EXPECT_FALSE(analyticsFile().exists());
+
+    EXPECT_FALSE(instance->controller.logEvent(CountlyEvent("dropped")));
+    instance->controller.startSession();
+    instance.reset();
+    EXPECT_TRUE(recorder.events().empty());
+    EXPECT_EQ(server.getNumRequests(), 0u);
+}
+
+TEST_F(ControllerTest, AStoredGrantIsLoadedWithoutBeginningASession)
+{
+    writeConsentFile(true);
+    const auto stored = fileBytes(analyticsFile());
+    auto instance = makeInstance();
+    EXPECT_EQ(instance->model.getConsent(), Consent::granted);
+    EXPECT_FALSE(instance->controller.getCountly().isSuspended());
+    EXPECT_FALSE(instance->controller.getCountly().isTimerRunning());
+    EXPECT_EQ(fileBytes(analyticsFile()), stored) << "loading is no change to save";
+
+    instance->controller.startSession();
+    EXPECT_TRUE(instance->controller.getCountly().isTimerRunning());
+    instance->controller.endSession();
+    EXPECT_EQ(recorder.eventsOfType(sessionBegin).size(), 1u);
+    EXPECT_EQ(recorder.eventsOfType(sessionEnd).size(), 1u);
+}
+
+TEST_F(ControllerTest, AGrantInOneInstanceReachesTheOtherThroughTheFile)
+{
+    auto first = makeInstance();
+    auto second = makeInstance();
+
+    first->model.setConsent(Consent::granted);
+    EXPECT_EQ(fileBytes(analyticsFile()),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Analytics>\r\n"
+              "  <UserPreferences userConsentsToAnalytics=\"1\"/>\r\n</Analytics>\r\n");
+    EXPECT_TRUE(first->controller.getCountly().isTimerRunning()) << "a grant begins a session, editor or not";
+    EXPECT_EQ(second->model.getConsent(), Consent::unknown) << "until its observer looks";
+
+    second->controller.getFileObserver().timerCallback();
+    EXPECT_EQ(second->model.getConsent(), Consent::granted);
+    EXPECT_TRUE(second->controller.getCountly().isTimerRunning());
+
+    // Each one's own save comes back through its observer, as text now: no new session.
+    first->controller.getFileObserver().timerCallback();
+    second->controller.getFileObserver().timerCallback();
+    EXPECT_EQ(recorder.eventsOfType(sessionBegin).size(), 2u);
+
+    ASSERT_TRUE(server.waitForRequests(1, 5s));
+    EXPECT_EQ(requestsWith("begin_session").size(), 1u) << "both begins in one batch";
+}
+
+TEST_F(ControllerTest, AWithdrawalEndsTheSessionAndNothingLeavesAfterIt)
+{
+    auto first = makeInstance();
+    auto second = makeInstance();
+    first->model.setConsent(Consent::granted);
+    second->controller.getFileObserver().timerCallback();
+    ASSERT_TRUE(server.waitForRequests(1, 5s));
+
+    // Written by another process.
+    writeConsentFile(false);
+    first->controller.getFileObserver().timerCallback();
+    second->controller.getFileObserver().timerCallback();
+    EXPECT_EQ(first->model.getConsent(), Consent::denied);
+    EXPECT_TRUE(first->controller.getCountly().isSuspended());
+    EXPECT_FALSE(second->controller.getCountly().isTimerRunning());
+    // The first one logged its end before suspending the client, which is one for the whole process.
+    EXPECT_EQ(recorder.eventsOfType(sessionEnd).size(), 1u);
+
+    const auto sentBefore = server.getNumRequests();
+    EXPECT_FALSE(server.waitForRequests(sentBefore + 1, 1500ms)) << "the end and all else wait for consent";
+    first.reset();
+    second.reset();
+    EXPECT_EQ(server.getNumRequests(), sentBefore);
+    const auto stored =
+        quorindal::analytics::EventsFile(quorindal::analytics::getAnalyticsFolder()).takeAll();
+    ASSERT_FALSE(stored.empty());
+    EXPECT_EQ(stored.back().eventType, sessionEnd);
+}
+
+TEST_F(ControllerTest, DestroyingItDuringASessionLogsTheEndFirst)
+{
+    writeConsentFile(true);
+    auto instance = makeInstance();
+    instance->controller.startSession();
+    instance.reset();
+    EXPECT_EQ(recorder.eventsOfType(sessionEnd).size(), 1u);
+
+    const auto sent = requestsWith("end_session").size();
+    size_t stored = 0;
+    for (const auto& event :
+         quorindal::analytics::EventsFile(quorindal::analytics::getAnalyticsFolder()).takeAll())
+        stored += event.eventType == sessionEnd ? 1 : 0;
+    EXPECT_EQ(sent + stored, 1u) << "sent at the end or kept for the next run";
+}
+
+TEST_F(ControllerTest, AValidCrashLogLeavesWithTheFirstBatchAndIsThenDeleted)
+{
+    writeConsentFile(true);
+    writeCrashLog(R"({"_error":"x"})");
+    ScopedLogCapture log;
+    auto instance = makeInstance();
+    EXPECT_THAT(toVector(log.lines),
+                testing::ElementsAre("Last run crashed, uploading crash log: ", R"({"_error":"x"})"));
+
+    auto other = makeInstance();
+    EXPECT_EQ(log.lines.size(), 2) << "taken once in the process";
+
+    instance->controller.logEvent(CountlyEvent("instance-start"));
+    ASSERT_TRUE(server.waitForRequests(2, 5s));
+    const auto requests = server.getRequests();
+    EXPECT_EQ(requests[0].field("crash"), R"({"_error": "x"})");
+    EXPECT_TRUE(requests[1].has("events"));
+    EXPECT_FALSE(crashLog().exists());
+}
+
+TEST_F(ControllerTest, ACrashLogWaitsForConsent)
+{
+    writeCrashLog(R"({"_error":"x"})");
+    auto instance = makeInstance();
+    instance->model.setConsent(Consent::denied);
+    EXPECT_FALSE(server.waitForRequests(1, 1500ms));
+    EXPECT_TRUE(crashLog().existsAsFile());
+
+    instance->model.setConsent(Consent::granted); // begins a session: a batch for the report to go with
+    ASSERT_TRUE(server.waitForRequests(2, 5s));
+    EXPECT_TRUE(server.getRequests()[0].has("crash"));
+    EXPECT_FALSE(crashLog().exists());
+}
+
+TEST_F(ControllerTest, AnUnreadableOrOversizedCrashLogStays)
+{
+    writeConsentFile(true);
+    struct Case
+    {
+        juce::String text;
+        juce::String logLine;
+    };
+    const Case cases[] = {
+        {"not json", "Failed to parse crash log properly... "},
+        {"\"" + juce::String::repeatedString("x", 70000) + "\"", "Crash log too big to upload: 70002 bytes"},
+    };
+    for (const auto& c : cases)
+    {
+        writeCrashLog(c.text);
+        ScopedLogCapture log;
+        auto instance = makeInstance();
+        EXPECT_THAT(toVector(log.lines), testing::ElementsAre(c.logLine));
+        EXPECT_FALSE(instance->controller.getCountly().getDestination()->hasPendingCrash());
+        instance.reset();
+        EXPECT_TRUE(crashLog().existsAsFile());
+    }
+}
+
+/** The runs of this executable with a switch on the command line; each test asks for its own. */
+class ControllerSwitchTest : public testing::Test
+{
+protected:
+    static bool storedConsentIsGranted()
+    {
+        return quorindal::analytics::getAnalyticsFolder()
+            .getChildFile("analytics.xml")
+            .loadFileAsString()
+            .contains("userConsentsToAnalytics=\"1\"");
+    }
+
+    ScopedTemporaryHome home;
+    countlyStandIn::StandInCountlyServer server{appKey, salt};
+    ScopedRecorder recorder;
+};
+
+TEST_F(ControllerSwitchTest, UnderBypassAGrantIsOnlySaved)
+{
+    if (!runsWithSwitches(true, false))
+        GTEST_SKIP() << "needs --bypass-analytics on the command line";
+
+    writeConsentFile(true);
+    Instance instance(parametersFor(server));
+    EXPECT_EQ(instance.model.getConsent(), Consent::denied);
+    EXPECT_TRUE(instance.controller.getCountly().isSuspended());
+
+    writeConsentFile(false);
+    instance.controller.reloadConsent();
+    instance.model.setConsent(Consent::granted);
+    EXPECT_TRUE(storedConsentIsGranted());
+    EXPECT_TRUE(instance.controller.getCountly().isSuspended());
+    instance.controller.startSession();
+    EXPECT_TRUE(recorder.events().empty());
+    EXPECT_EQ(server.getNumRequests(), 0u);
+}
+
+TEST_F(ControllerSwitchTest, UnderTestAnalyticsTheStoredAnswerIsIgnoredButNewOnesAreSaved)
+{
+    if (!runsWithSwitches(false, true))
+        GTEST_SKIP() << "needs --test-analytics on the command line";
+
+    writeConsentFile(true);
+    const auto crashLog = quorindal::analytics::getCrashLogFile();
+    crashLog.replaceWithText(R"({"_error":"x"})");
+
+    Instance instance(parametersFor(server));
+    EXPECT_EQ(instance.model.getConsent(), Consent::unknown);
+    EXPECT_EQ(instance.controller.getCountly().getDestination(), nullptr);
+    EXPECT_TRUE(crashLog.existsAsFile()) << "no destination delivered it";
+
+    writeConsentFile(false);
+    instance.model.setConsent(Consent::granted);
+    EXPECT_FALSE(instance.controller.getCountly().isSuspended());
+    EXPECT_EQ(recorder.events().size(), 1u) << "the session begin";
+    EXPECT_TRUE(storedConsentIsGranted());
+    EXPECT_EQ(server.getNumRequests(), 0u);
+}
+} // namespace

@@ -1,0 +1,440 @@
+#include "AnalyticsTestSupport.h"
+#include "CountlyDestination.h"
+#include "ScopedFileLock.h"
+
+#include <gmock/gmock.h>
+
+namespace
+{
+using namespace analyticsTest;
+using countlyStandIn::CountlyRequest;
+using countlyStandIn::Reply;
+using quorindal::JsonValue;
+using quorindal::analytics::CountlyDestination;
+using quorindal::analytics::UserIdentity;
+using Events = juce::Array<Event>;
+using namespace std::chrono_literals;
+
+Event usageEvent(const juce::String& key)
+{
+    return makeEvent(key, 0, pairs({{"timestamp", "1700000000"}, {"count", "1"}, {"_seg_id", "x"}}));
+}
+
+const Event sessionBegin = makeEvent({}, 1);
+Event sessionEnd(const char* seconds)
+{
+    return makeEvent({}, 2, pairs({{"session_duration", seconds}}));
+}
+Event sessionUpdate(const char* seconds)
+{
+    return makeEvent({}, 3, pairs({{"session_duration", seconds}}));
+}
+
+class CountlyDestinationTest : public AnalyticsTest
+{
+protected:
+    juce::File folder() const { return home.getFolder().getChildFile("Analytics"); }
+
+    std::unique_ptr<CountlyDestination> makeDestination(const juce::String& base,
+                                                        const juce::String& saltToUse)
+    {
+        user = std::make_shared<UserIdentity>(folder());
+        return std::make_unique<CountlyDestination>(folder(), user, appKey, juce::URL(base), saltToUse);
+    }
+
+    std::unique_ptr<CountlyDestination> makeAllowedDestination()
+    {
+        auto destination = makeDestination(server.getBaseUrl(), salt);
+        destination->setSendingAllowed(true);
+        return destination;
+    }
+
+    CountlyRequest onlyRequest() const
+    {
+        const auto requests = server.getRequests();
+        EXPECT_EQ(requests.size(), 1u);
+        return requests.empty() ? CountlyRequest{} : requests.front();
+    }
+
+    std::shared_ptr<UserIdentity> user;
+};
+
+TEST_F(CountlyDestinationTest, AUsageEventGoesAsAFormPostWithTheFieldsInOrder)
+{
+    auto destination = makeAllowedDestination();
+    ASSERT_TRUE(destination->logBatchedEvents(Events{usageEvent("instance-start")}));
+
+    const auto request = onlyRequest();
+    EXPECT_THAT(request.problems, testing::IsEmpty());
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.path, "/i");
+    EXPECT_EQ(request.query, "");
+    EXPECT_EQ(request.header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_THAT(toVector(request.fieldNames()),
+                testing::ElementsAre("sdk_version", "app_key", "device_id", "events", "checksum256"));
+    EXPECT_EQ(request.field("sdk_version"), "16.02");
+    EXPECT_EQ(request.field("app_key"), appKey);
+    EXPECT_EQ(request.field("device_id"), user->getUserId());
+    EXPECT_EQ(
+        request.field("events"),
+        R"([{"key": "instance-start", "count": 1, "timestamp": 1700000000, "segmentation": {"id": "x"}}])");
+}
+
+TEST_F(CountlyDestinationTest, SessionEventsMergeIntoTheirFields)
+{
+    struct Case
+    {
+        const char* name;
+        Events batch;
+        std::vector<juce::String> fields;
+        const char* sessionDuration;
+    };
+    const Case cases[] = {
+        {"begin only", {sessionBegin}, {"begin_session", "metrics"}, nullptr},
+        {"begin, two usage events, end",
+         {sessionBegin, usageEvent("a"), usageEvent("b"), sessionEnd("30")},
+         {"begin_session", "metrics", "end_session", "session_duration", "events"},
+         "30"},
+        {"two updates: the later one counts",
+         {sessionUpdate("60"), sessionUpdate("61")},
+         {"session_duration"},
+         "61"},
+    };
+
+    auto destination = makeAllowedDestination();
+    for (const auto& c : cases)
+    {
+        const auto before = server.getNumRequests();
+        ASSERT_TRUE(destination->logBatchedEvents(c.batch)) << c.name;
+        const auto request = server.getRequests().at(before);
+        EXPECT_THAT(request.problems, testing::IsEmpty()) << c.name;
+
+        auto expected = std::vector<juce::String>{"sdk_version", "app_key", "device_id"};
+        expected.insert(expected.end(), c.fields.begin(), c.fields.end());
+        expected.push_back("checksum256");
+        EXPECT_EQ(toVector(request.fieldNames()), expected) << c.name;
+        EXPECT_EQ(request.field("session_duration"), c.sessionDuration != nullptr ? c.sessionDuration : "");
+        EXPECT_EQ(request.json("metrics")["_app_version"].toString(), request.has("metrics") ? "2.0.4" : "");
+        EXPECT_EQ(request.json("events").size(), request.has("events") ? 2 : 0);
+    }
+}
+
+TEST_F(CountlyDestinationTest, TheChecksumCoversTheBodyBeforeItWithTheSalt)
+{
+    auto destination = makeAllowedDestination();
+    ASSERT_TRUE(destination->logBatchedEvents(Events{usageEvent("a b&c=d/é")}));
+    const auto request = onlyRequest();
+    const auto marker = request.body.rfind("&checksum256=");
+    ASSERT_NE(marker, std::string::npos);
+    EXPECT_EQ(request.field("checksum256").toStdString(),
+              countlyStandIn::sha256Hex(request.body.substr(0, marker) + salt));
+    EXPECT_EQ(request.field("checksum256").length(), 64);
+    EXPECT_TRUE(request.field("checksum256").containsOnly("0123456789abcdef"));
+}
+
+TEST_F(CountlyDestinationTest, WithoutASaltThereIsNoChecksum)
+{
+    countlyStandIn::StandInCountlyServer unsaltedServer(appKey, "");
+    auto destination = makeDestination(unsaltedServer.getBaseUrl(), {});
+    destination->setSendingAllowed(true);
+    ASSERT_TRUE(destination->logBatchedEvents(Events{usageEvent("a")}));
+    const auto requests = unsaltedServer.getRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_THAT(requests[0].problems, testing::IsEmpty());
+    EXPECT_FALSE(requests[0].has("checksum256"));
+}
+
+TEST_F(CountlyDestinationTest, TrailingSlashesOfTheBaseMakeNoDifference)
+{
+    auto destination = makeDestination(server.getBaseUrl() + "///", salt);
+    destination->setSendingAllowed(true);
+    ASSERT_TRUE(destination->logBatchedEvents(Events{usageEvent("a")}));
+    EXPECT_EQ(onlyRequest().path, "/i");
+}
+
+TEST_F(CountlyDestinationTest, UserPropertiesTravelAsUserDetails)
+{
+    auto destination = makeAllowedDestination();
+    user->setUserProperty("plan", "pro");
+    ASSERT_TRUE(destination->logBatchedEvents(Events{sessionBegin}));
+    const auto request = onlyRequest();
+    EXPECT_THAT(request.problems, testing::IsEmpty());
+    EXPECT_EQ(request.fieldNames()[3], "user_details");
+    EXPECT_EQ(request.field("user_details"), R"({"custom": {"plan": "pro"}})");
+}
+
+TEST_F(CountlyDestinationTest, OnlyA2xxAnswerThatSaysSuccessIsDelivery)
+{
+    struct Case
+    {
+        Reply reply;
+        bool delivered;
+    };
+    const Case cases[] = {
+        {Reply::success, true},      {Reply::successInCapitals, true}, {Reply::error, false},
+        {Reply::serverError, false}, {Reply::emptyBody, false},        {Reply::redirect, false},
+    };
+    auto destination = makeAllowedDestination();
+    for (const auto& c : cases)
+    {
+        server.setReply(c.reply);
+        EXPECT_EQ(destination->logBatchedEvents(Events{usageEvent("a")}), c.delivered)
+            << static_cast<int>(c.reply);
+    }
+    for (const auto& request : server.getRequests())
+        EXPECT_EQ(request.path, "/i") << "a redirect is not followed";
+}
+
+TEST_F(CountlyDestinationTest, FailedBatchesWaitLongerEachTime)
+{
+    auto destination = makeAllowedDestination();
+    server.setReply(Reply::error);
+    std::vector<int> delays;
+    for (int attempt = 0; attempt < 10; ++attempt)
+    {
+        destination->logBatchedEvents(Events{usageEvent("a")});
+        delays.push_back(destination->getRetryDelayMilliseconds());
+    }
+    EXPECT_THAT(delays,
+                testing::ElementsAre(2000, 4000, 8000, 16000, 32000, 64000, 128000, 256000, 300000, 300000));
+
+    server.setReply(Reply::success);
+    destination->logBatchedEvents(Events{usageEvent("a")});
+    EXPECT_EQ(destination->getRetryDelayMilliseconds(), CountlyDestination::batchPeriodMilliseconds);
+}
+
+TEST_F(CountlyDestinationTest, UnknownEventTypesAreLeftOut)
+{
+    auto destination = makeAllowedDestination();
+    EXPECT_TRUE(destination->logBatchedEvents(Events{makeEvent("odd", 7)}));
+    EXPECT_EQ(server.getNumRequests(), 0u) << "nothing to send, yet the batch leaves the queue";
+
+    EXPECT_TRUE(destination->logBatchedEvents(Events{makeEvent("odd", 7), usageEvent("a")}));
+    EXPECT_EQ(onlyRequest().json("events").size(), 1);
+}
+
+TEST_F(CountlyDestinationTest, NothingLeavesUntilSendingIsAllowedNorAfterItStopped)
+{
+    auto destination = makeDestination(server.getBaseUrl(), salt);
+    EXPECT_FALSE(destination->logBatchedEvents(Events{usageEvent("a")}));
+
+    destination->setSendingAllowed(true);
+    destination->setSendingAllowed(false);
+    EXPECT_FALSE(destination->logBatchedEvents(Events{usageEvent("a")}));
+
+    destination->setSendingAllowed(true);
+    destination->stopLoggingEvents();
+    EXPECT_FALSE(destination->logBatchedEvents(Events{usageEvent("a")}));
+    EXPECT_EQ(server.getNumRequests(), 0u);
+}
+
+TEST_F(CountlyDestinationTest, OnlyHttpsOrTheLoopbackInterfaceIsAccepted)
+{
+    struct Case
+    {
+        const char* base;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"https://countly.example.com", true},
+        {"HTTPS://countly.example.com/sub/", true},
+        {"http://127.0.0.1:8080", true},
+        {"http://127.0.0.1", true},
+        {"http://localhost:8080", true},
+        {"http://countly.example.com", false},
+        {"http://127.0.0.1.example.com", false},
+        {"http://128.0.0.1", false},
+        {"ftp://127.0.0.1", false},
+        {"countly.example.com", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CountlyDestination::isAcceptableServer(juce::URL(c.base)), c.accepted) << c.base;
+
+    ScopedLogCapture log;
+    auto destination = makeDestination("http://countly.example.invalid", salt);
+    destination->setSendingAllowed(true);
+    EXPECT_FALSE(destination->logBatchedEvents(Events{usageEvent("a")}));
+    EXPECT_TRUE(log.lines.contains("Analytics are not sent: the server address is not https"));
+}
+
+class CountlyDestinationCrashTest : public CountlyDestinationTest
+{
+protected:
+    void SetUp() override
+    {
+        CountlyDestinationTest::SetUp();
+        folder().createDirectory();
+        crashLog.replaceWithText(R"({"_error": "x"})");
+    }
+
+    JsonValue report = JsonValue().withProperty("_error", juce::String("x"));
+    juce::File crashLog = folder().getChildFile("crash-log.json");
+};
+
+TEST_F(CountlyDestinationCrashTest, GoesOnceBeforeTheNextBatchAndItsFileIsThenDeleted)
+{
+    auto destination = makeAllowedDestination();
+    EXPECT_TRUE(destination->setPendingCrash(report, crashLog));
+    EXPECT_FALSE(destination->setPendingCrash(report, crashLog)) << "once in a destination's life";
+
+    ASSERT_TRUE(destination->logBatchedEvents(Events{usageEvent("a")}));
+    const auto requests = server.getRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_THAT(requests[0].problems, testing::IsEmpty());
+    EXPECT_THAT(toVector(requests[0].fieldNames()),
+                testing::ElementsAre("sdk_version", "app_key", "device_id", "crash", "checksum256"));
+    EXPECT_EQ(requests[0].field("crash"), R"({"_error": "x"})");
+    EXPECT_TRUE(requests[1].has("events"));
+    EXPECT_FALSE(crashLog.exists());
+    EXPECT_FALSE(destination->hasPendingCrash());
+
+    destination->logBatchedEvents(Events{usageEvent("b")});
+    EXPECT_EQ(server.getNumRequests(), 3u);
+}
+
+TEST_F(CountlyDestinationCrashTest, AFailedSendKeepsTheReportAndItsFile)
+{
+    auto destination = makeAllowedDestination();
+    destination->setPendingCrash(report, crashLog);
+    server.setReply(Reply::serverError);
+    destination->logBatchedEvents(Events{usageEvent("a")});
+    EXPECT_TRUE(destination->hasPendingCrash());
+    EXPECT_TRUE(crashLog.existsAsFile());
+
+    server.setReply(Reply::success);
+    destination->logBatchedEvents(Events{usageEvent("a")});
+    EXPECT_FALSE(crashLog.exists());
+    EXPECT_EQ(server.getRequests().at(2).field("crash"), R"({"_error": "x"})");
+}
+
+TEST_F(CountlyDestinationCrashTest, NeverWithoutConsent)
+{
+    auto destination = makeDestination(server.getBaseUrl(), salt);
+    destination->setPendingCrash(report, crashLog);
+    destination->logBatchedEvents(Events{usageEvent("a")});
+    EXPECT_EQ(server.getNumRequests(), 0u);
+    EXPECT_TRUE(crashLog.existsAsFile());
+}
+
+TEST_F(CountlyDestinationCrashTest, AReportThatSomeoneElseIsSendingOrHasSentIsNotSentAgain)
+{
+    auto destination = makeAllowedDestination();
+    destination->setPendingCrash(report, crashLog);
+    {
+        // Another plug-in binary holds the file while it sends the same report.
+        const quorindal::analytics::ScopedFileLock otherSender(
+            crashLog, quorindal::analytics::ScopedFileLock::Wait::no);
+        ASSERT_TRUE(otherSender.isLocked());
+        destination->logBatchedEvents(Events{usageEvent("a")});
+        EXPECT_TRUE(destination->hasPendingCrash());
+        crashLog.deleteFile(); // ... and delivered it
+    }
+    destination->logBatchedEvents(Events{usageEvent("b")});
+    EXPECT_FALSE(destination->hasPendingCrash());
+    for (const auto& request : server.getRequests())
+        EXPECT_FALSE(request.has("crash"));
+}
+
+class CountlyDestinationWorkerTest : public CountlyDestinationTest
+{
+protected:
+    juce::File eventsFile() const { return folder().getChildFile("events.json"); }
+
+    void storeEvents(const std::deque<Event>& events)
+    {
+        folder().createDirectory();
+        ASSERT_TRUE(quorindal::analytics::EventsFile(folder()).save(events).wasOk());
+    }
+
+    std::vector<juce::String> eventKeys(const CountlyRequest& request)
+    {
+        std::vector<juce::String> keys;
+        const auto events = request.json("events");
+        for (int i = 0; i < events.size(); ++i)
+            keys.push_back(events[i]["key"].toString());
+        return keys;
+    }
+};
+
+TEST_F(CountlyDestinationWorkerTest, StoredEventsGoFirstOnceSendingIsAllowed)
+{
+    storeEvents({usageEvent("stored-1"), usageEvent("stored-2")});
+    auto destination = makeDestination(server.getBaseUrl(), salt);
+    destination->logEvent(usageEvent("queued"));
+    EXPECT_TRUE(eventsFile().existsAsFile()) << "read only once sending is allowed";
+
+    destination->setSendingAllowed(true);
+    ASSERT_TRUE(server.waitForRequests(1, 5s));
+    EXPECT_THAT(eventKeys(server.getRequests()[0]), testing::ElementsAre("stored-1", "stored-2", "queued"));
+    EXPECT_FALSE(eventsFile().exists());
+}
+
+TEST_F(CountlyDestinationWorkerTest, SendsAtMostTwentyEventsARequestAndOneRequestASecond)
+{
+    auto destination = makeDestination(server.getBaseUrl(), salt);
+    for (int i = 0; i < 45; ++i)
+        destination->logEvent(usageEvent("event-" + juce::String(i)));
+    destination->setSendingAllowed(true);
+
+    ASSERT_TRUE(server.waitForRequests(3, 10s));
+    const auto requests = server.getRequests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].json("events").size(), 20);
+    EXPECT_EQ(requests[1].json("events").size(), 20);
+    EXPECT_EQ(requests[2].json("events").size(), 5);
+    EXPECT_EQ(eventKeys(requests[2]).back(), "event-44");
+    EXPECT_GE(requests[1].receivedAt - requests[0].receivedAt, 900ms);
+    EXPECT_GE(requests[2].receivedAt - requests[1].receivedAt, 900ms);
+}
+
+TEST_F(CountlyDestinationWorkerTest, WithoutConsentTheQueueJoinsTheStoredEventsOnDisk)
+{
+    storeEvents({usageEvent("stored")});
+    {
+        auto destination = makeDestination(server.getBaseUrl(), salt);
+        destination->logEvent(usageEvent("queued"));
+    }
+    EXPECT_EQ(server.getNumRequests(), 0u);
+    const auto stored = quorindal::analytics::EventsFile(folder()).takeAll();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].name, "stored");
+    EXPECT_EQ(stored[1].name, "queued");
+}
+
+TEST_F(CountlyDestinationWorkerTest, AHangingServerIsCancelledWithinTheBoundAndNothingIsLost)
+{
+    server.setReply(Reply::hang);
+    auto destination = makeAllowedDestination();
+    destination->logEvent(usageEvent("in-flight"));
+    ASSERT_TRUE(server.waitForRequests(1, 5s));
+    destination->logEvent(usageEvent("queued"));
+
+    const auto start = std::chrono::steady_clock::now();
+    ScopedLogCapture log;
+    destination.reset();
+    const auto blocked = std::chrono::steady_clock::now() - start;
+
+    EXPECT_LE(blocked, std::chrono::milliseconds(CountlyDestination::stopBudgetMilliseconds + 50));
+    EXPECT_FALSE(log.lines.contains("The analytics thread did not end in time"))
+        << "the worker ended by itself";
+    const auto stored = quorindal::analytics::EventsFile(folder()).takeAll();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].name, "in-flight");
+    EXPECT_EQ(stored[1].name, "queued");
+    server.releaseHungRequests();
+}
+
+TEST_F(CountlyDestinationWorkerTest, AFailedSaveIsLogged)
+{
+    // A folder that is not empty cannot be replaced by a file.
+    eventsFile().getChildFile("blocker").create();
+    ScopedLogCapture log;
+    {
+        auto destination = makeDestination(server.getBaseUrl(), salt);
+        destination->logEvent(usageEvent("lost"));
+    }
+    ASSERT_GE(log.lines.size(), 2);
+    EXPECT_EQ(log.lines[log.lines.size() - 2], "Failed to save analytics events. Reason:");
+    EXPECT_TRUE(log.lines[log.lines.size() - 1].startsWith("Failed to write Json to disk at path "));
+}
+} // namespace

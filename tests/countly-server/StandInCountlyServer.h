@@ -1,0 +1,69 @@
+#pragma once
+
+#include "CountlyRequest.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace countlyStandIn
+{
+/** How the server answers the next requests. */
+enum class Reply
+{
+    success,           // 200 {"result":"Success"}
+    successInCapitals, // 200 {"result":"SUCCESS"}
+    error,             // 200 {"result":"error"}
+    serverError,       // 500 whose body still says success
+    emptyBody,         // 200 with nothing in the body
+    redirect,          // 302 to another path of this server, body saying success
+    hang,              // reads the request and never answers until released or stopped
+};
+
+/** A Countly server stand-in on 127.0.0.1 at a port of the system's choosing.
+
+    It records every request, checks it as a Countly server would (see findProblems) and answers a
+    request with problems with 400, whatever the reply mode. Connections are served on threads of
+    their own so that a hanging one does not hold up the others. */
+class StandInCountlyServer
+{
+public:
+    StandInCountlyServer(std::string appKey, std::string salt);
+    ~StandInCountlyServer();
+
+    int getPort() const { return port; }
+    /** "http://127.0.0.1:<port>": the base that clients append "/i" to. */
+    juce::String getBaseUrl() const;
+
+    void setReply(Reply reply);
+    /** Lets every hanging request end without an answer. */
+    void releaseHungRequests();
+
+    std::vector<CountlyRequest> getRequests() const;
+    size_t getNumRequests() const;
+    /** Waits until at least `count` requests arrived or the time-out passed; true when they did. */
+    bool waitForRequests(size_t count, std::chrono::milliseconds timeout) const;
+
+private:
+    void acceptLoop();
+    void serve(int connection);
+    bool readRequest(int connection, CountlyRequest& request);
+    void answer(int connection, Reply reply, bool hasProblems);
+
+    const std::string appKey;
+    const std::string salt;
+    int listener = -1;
+    int port = 0;
+    int wakePipe[2] = {-1, -1};
+
+    mutable std::mutex mutex;
+    mutable std::condition_variable changed;
+    std::vector<CountlyRequest> requests;
+    std::vector<std::thread> connectionThreads;
+    Reply reply = Reply::success;
+    bool stopping = false;
+    int releaseGeneration = 0;
+
+    std::thread acceptThread;
+};
+} // namespace countlyStandIn
