@@ -45,8 +45,35 @@ PluginEditor::PluginEditor(PluginFilter& processorToUse)
 PluginEditor::~PluginEditor()
 {
     stopTimer();
+    // The host deletes the editor before the processor, so the session ends before "instance-end".
+    analyticsSession.reset();
     setLookAndFeel(nullptr);
     // The members go in reverse order; the look-and-feel, declared first, outlives every component.
+}
+
+void PluginEditor::visibilityChanged()
+{
+    updateAnalyticsSession();
+}
+
+void PluginEditor::parentHierarchyChanged()
+{
+    updateAnalyticsSession();
+}
+
+void PluginEditor::updateAnalyticsSession()
+{
+    auto& analytics = processor.getAnalyticsController();
+    if (isShowing() && analyticsSession == nullptr)
+    {
+        if (!analytics.hasStarted())
+            analytics.sendInstanceStart();
+        analyticsSession = std::make_unique<AnalyticsSession>(analytics.getController());
+    }
+    else if (!isShowing() && analyticsSession != nullptr)
+    {
+        analyticsSession.reset();
+    }
 }
 
 juce::String PluginEditor::getVersionString() const

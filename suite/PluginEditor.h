@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AnalyticsConsentForm.h"
+#include "AnalyticsSession.h"
 #include "LookAndFeel.h"
 #include "Model.h"
 #include "Overlay.h"
@@ -45,6 +46,13 @@ public:
     /** The 30 Hz tick: hands over to the product's onTimer(). */
     void timerCallback() override;
     void consentChanged(quorindal::analytics::Model& changed) override;
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
+
+    /** Holds an analytics session exactly while the editor is on screen; the first showing also
+        reports the instance's start if its 30-second timer has not yet. */
+    void updateAnalyticsSession();
+    bool hasAnalyticsSession() const { return analyticsSession != nullptr; }
 
     // For the tests and the products' own checks.
     Overlay& getOverlay() { return overlay; }
@@ -68,9 +76,6 @@ protected:
     /** The products refresh their meters here, 30 times a second. */
     virtual void onTimer() = 0;
 
-    // The analytics session (begun while the editor shows) hooks in through visibilityChanged and
-    // parentHierarchyChanged overrides here, next to its member below.
-
 private:
     void openPreferences();
     void closePreferences();
@@ -79,7 +84,7 @@ private:
     PluginFilter& processor;
     std::unique_ptr<LookAndFeel> lookAndFeel;
     quorindal::analytics::Model model;
-    // The analytics session member goes here: after the model, before the components.
+    std::unique_ptr<AnalyticsSession> analyticsSession;
     juce::BorderSize<int> insets{headerHeight, margin, margin, margin};
     juce::ImageComponent background;
     double scale = 2.0;
