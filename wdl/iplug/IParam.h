@@ -13,6 +13,10 @@ public:
     enum EParamType : int32_t
     {
         kTypeNone = 0,
+        // Nothing here makes the next three; the editor's text entry and value menu still tell them apart.
+        kTypeBool = 1,
+        kTypeInt = 2,
+        kTypeEnum = 3,
         kTypeDouble = 4
     };
 
