@@ -23,7 +23,8 @@ LICE_MemBitmap::LICE_MemBitmap(int w, int h)
 
 bool LICE_MemBitmap::resize(int w, int h)
 {
-    if (!SizeIsSane(w, h))
+    const bool sane = SizeIsSane(w, h);
+    if (!sane)
         w = h = 0;
     try
     {
@@ -36,7 +37,7 @@ bool LICE_MemBitmap::resize(int w, int h)
     }
     width = w;
     height = h;
-    return static_cast<long long>(pixels.size()) == static_cast<long long>(w) * h;
+    return sane && static_cast<long long>(pixels.size()) == static_cast<long long>(w) * h;
 }
 
 LICE_SysBitmap::LICE_SysBitmap(int w, int h)

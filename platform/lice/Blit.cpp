@@ -1,5 +1,6 @@
-// Blits, single pixels and circles. All blending is in integers with a weight f of 0 .. 256, so that
-// weight 1.0 copies exactly: channel' = (dst * (256 - f) + src * f + 128) >> 8.
+// Blits, single pixels and circles. Blending is in integers: a pixel takes the share k / 65280 of the
+// source, k = weight (0 .. 256) x the source's alpha (or 255 without the source's alpha), so that a full
+// weight copies exactly and a half-transparent source gives the rounded half.
 #include "lice.h"
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 
 namespace
 {
+constexpr int kFullShare = 256 * 255;
+
 int WeightOf(float alpha)
 {
     if (!(alpha > 0.0f))
@@ -18,9 +21,9 @@ int WeightOf(float alpha)
     return static_cast<int>(alpha * 256.0f + 0.5f);
 }
 
-int Mix(int dst, int src, int f)
+int Mix(int dst, int src, int share)
 {
-    return (dst * (256 - f) + src * f + 128) >> 8;
+    return (dst * (kFullShare - share) + src * share + kFullShare / 2) / kFullShare;
 }
 
 int Dodge(int dst, int src)
@@ -33,8 +36,8 @@ int Dodge(int dst, int src)
 LICE_pixel Blend(LICE_pixel dst, LICE_pixel src, int weight, int mode)
 {
     const bool useAlpha = (mode & LICE_BLIT_USE_ALPHA) != 0;
-    const int f = useAlpha ? (weight * LICE_GETA(src) + 127) / 255 : weight;
-    if (f == 0)
+    const int share = weight * (useAlpha ? LICE_GETA(src) : 255);
+    if (share == 0)
         return dst;
     const int op = mode & LICE_BLIT_MODE_MASK;
     int channels[3];
@@ -45,17 +48,16 @@ LICE_pixel Blend(LICE_pixel dst, LICE_pixel src, int weight, int mode)
         const int d = dstChannels[c];
         const int s = srcChannels[c];
         if (op == LICE_BLIT_MODE_ADD)
-            channels[c] = std::min(255, d + ((s * f + 128) >> 8));
+            channels[c] = std::min(255, d + Mix(0, s, share));
         else if (op == LICE_BLIT_MODE_DODGE)
-            channels[c] = Mix(d, Dodge(d, s), f);
+            channels[c] = Mix(d, Dodge(d, s), share);
         else
-            channels[c] = Mix(d, s, f);
+            channels[c] = Mix(d, s, share);
     }
     // Copying without the source's alpha takes its alpha channel like a colour; the other modes lay the
     // source over the destination.
-    const int alpha = (op == LICE_BLIT_MODE_COPY && !useAlpha)
-                          ? Mix(LICE_GETA(dst), LICE_GETA(src), f)
-                          : LICE_GETA(dst) + (((255 - LICE_GETA(dst)) * f + 128) >> 8);
+    const int alpha = (op == LICE_BLIT_MODE_COPY && !useAlpha) ? Mix(LICE_GETA(dst), LICE_GETA(src), share)
+                                                               : Mix(LICE_GETA(dst), 255, share);
     return LICE_RGBA(channels[0], channels[1], channels[2], alpha);
 }
 } // namespace

@@ -20,6 +20,9 @@ constexpr int kSemiBoldFromWeight = 600;
 constexpr int kDefaultHeight = 12;
 // A slant of about 11 degrees for italics, in 16.16 fixed point.
 constexpr FT_Fixed kItalicShear = 0x3400;
+// Glyphs are drawn at quarter-pixel positions, so that spacing stays even at small sizes.
+constexpr int kPhases = 4;
+constexpr FT_Pos kPhaseStep = 64 / kPhases;
 
 // FreeType's library object must not be used by two threads at once while faces are made or freed.
 struct Library
@@ -51,20 +54,16 @@ struct Glyph
     std::vector<unsigned char> coverage;
 };
 
-int Weight(int coverage, int alphaScale)
+// Lays the colour over the pixel with the share coverage x alpha / (255 x 255).
+void BlendPixel(LICE_pixel& pixel, LICE_pixel color, int coverage, int alpha)
 {
-    // 0 .. 256, so that full coverage of an opaque colour replaces the pixel.
-    return (coverage * alphaScale * 256 + 255 * 127) / (255 * 255);
-}
-
-void BlendPixel(LICE_pixel& pixel, LICE_pixel color, int f)
-{
-    if (f <= 0)
+    constexpr int kFull = 255 * 255;
+    const int share = coverage * alpha;
+    if (share <= 0)
         return;
-    const auto mix = [f](int d, int s) { return (d * (256 - f) + s * f + 128) >> 8; };
-    const int a = LICE_GETA(pixel);
+    const auto mix = [share](int d, int s) { return (d * (kFull - share) + s * share + kFull / 2) / kFull; };
     pixel = LICE_RGBA(mix(LICE_GETR(pixel), LICE_GETR(color)), mix(LICE_GETG(pixel), LICE_GETG(color)),
-                      mix(LICE_GETB(pixel), LICE_GETB(color)), a + (((255 - a) * f + 128) >> 8));
+                      mix(LICE_GETB(pixel), LICE_GETB(color)), mix(LICE_GETA(pixel), 255));
 }
 } // namespace
 
@@ -75,9 +74,10 @@ struct LICE_CachedFont::Impl
     bool ownsHandle = false;
     FT_Face face = nullptr;
     bool monochrome = false;
+    bool italic = false;
     int ascent = 0;
     int descent = 0;
-    std::unordered_map<unsigned char, Glyph> glyphs;
+    std::unordered_map<int, Glyph> glyphs; // key: character + 256 x phase
 
     ~Impl() { Release(); }
 
@@ -132,23 +132,25 @@ struct LICE_CachedFont::Impl
             descent = static_cast<int>(std::lround(em * unitsBelow / units));
         }
         FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(em * 64.0)), 72, 72);
-        if (font.lfItalic)
-        {
-            FT_Matrix shear{0x10000, kItalicShear, 0, 0x10000};
-            FT_Set_Transform(face, &shear, nullptr);
-        }
+        italic = font.lfItalic != 0;
         monochrome = font.lfQuality == NONANTIALIASED_QUALITY;
         return true;
     }
 
-    const Glyph& GlyphOf(unsigned char c)
+    // The glyph of c moved right by phase quarters of a pixel.
+    const Glyph& GlyphOf(unsigned char c, int phase)
     {
-        const auto found = glyphs.find(c);
+        const int key = c + 256 * phase;
+        const auto found = glyphs.find(key);
         if (found != glyphs.end())
             return found->second;
+        FT_Matrix shear{0x10000, kItalicShear, 0, 0x10000};
+        FT_Vector offset{phase * kPhaseStep, 0};
+        FT_Set_Transform(face, italic ? &shear : nullptr, &offset);
         Glyph glyph;
         glyph.index = FT_Get_Char_Index(face, c); // Latin-1 is the first block of Unicode
-        const FT_Int32 load = FT_LOAD_RENDER | (monochrome ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
+        // Light hinting keeps the shapes; the advances are the unhinted ones, so spacing stays even.
+        const FT_Int32 load = FT_LOAD_RENDER | (monochrome ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_LIGHT);
         if (FT_Load_Glyph(face, glyph.index, load) == 0)
         {
             const FT_GlyphSlot slot = face->glyph;
@@ -157,7 +159,7 @@ struct LICE_CachedFont::Impl
             glyph.top = slot->bitmap_top;
             glyph.width = static_cast<int>(bitmap.width);
             glyph.height = static_cast<int>(bitmap.rows);
-            glyph.advance = slot->advance.x;
+            glyph.advance = slot->linearHoriAdvance >> 10; // 16.16 to 26.6
             glyph.coverage.resize(static_cast<size_t>(glyph.width) * glyph.height);
             for (int y = 0; y < glyph.height; ++y)
             {
@@ -171,7 +173,7 @@ struct LICE_CachedFont::Impl
                 }
             }
         }
-        return glyphs.emplace(c, std::move(glyph)).first->second;
+        return glyphs.emplace(key, std::move(glyph)).first->second;
     }
 
     // The pen positions (26.6) of each character and the line's width in pixels.
@@ -182,7 +184,7 @@ struct LICE_CachedFont::Impl
         pens.clear();
         for (int i = 0; i < count; ++i)
         {
-            const Glyph& glyph = GlyphOf(text[i]);
+            const Glyph& glyph = GlyphOf(text[i], 0);
             if (previous && glyph.index && FT_HAS_KERNING(face))
             {
                 FT_Vector kerning{0, 0};
@@ -257,8 +259,10 @@ int LICE_CachedFont::DrawText(LICE_IBitmap* dest, const char* text, int count, R
     const int clipBottom = std::min<int>(rect->bottom, dest->getHeight());
     for (int i = 0; i < count; ++i)
     {
-        const Glyph& glyph = impl->GlyphOf(bytes[i]);
-        const int originX = x + static_cast<int>((pens[static_cast<size_t>(i)] + 32) >> 6) + glyph.left;
+        const FT_Pos pen = pens[static_cast<size_t>(i)] + kPhaseStep / 2;
+        const int phase = static_cast<int>((pen & 63) / kPhaseStep);
+        const Glyph& glyph = impl->GlyphOf(bytes[i], phase);
+        const int originX = x + static_cast<int>(pen >> 6) + glyph.left;
         const int originY = baseline - glyph.top;
         for (int gy = 0; gy < glyph.height; ++gy)
         {
@@ -272,7 +276,7 @@ int LICE_CachedFont::DrawText(LICE_IBitmap* dest, const char* text, int count, R
                 if (px < clipLeft || px >= clipRight)
                     continue;
                 const int coverage = glyph.coverage[static_cast<size_t>(gy) * glyph.width + gx];
-                BlendPixel(row[px], color, Weight(coverage, alphaScale));
+                BlendPixel(row[px], color, coverage, alphaScale);
             }
         }
     }
