@@ -222,13 +222,13 @@ bool IGraphics::IsDirty(IRECT* rect)
 
 bool IGraphics::Draw(IRECT* rect)
 {
+    drawRect = *rect;
     if (controls.GetSize() == 0)
     {
         // Still painted, so that the window's region is validated.
         DrawScreen(rect);
         return true;
     }
-    drawRect = *rect;
     for (int i = 0; i < controls.GetSize(); ++i)
     {
         IControl* control = controls.Get(i);

@@ -297,6 +297,8 @@ LRESULT IGraphicsWin::HandleMessage(HWND window, UINT message, WPARAM wParam, LP
         OnWindowDestroyed();
         return 0;
     }
+    if (message == WM_CTLCOLOREDIT)
+        return EntryColors(reinterpret_cast<HDC>(wParam));
     if (entryWindow && entryState == kEntryEditing)
     {
         // No redraw while the user types; a click in the editor cancels.
@@ -414,24 +416,23 @@ LRESULT IGraphicsWin::HandleMessage(HWND window, UINT message, WPARAM wParam, LP
     case WM_MOUSELEAVE:
         OnMouseOut();
         return 0;
-    case WM_CTLCOLOREDIT:
-    {
-        if (!entryWindow || !entryControl)
-            return 0;
-        const IText& style = entryControl->GetText();
-        HDC dc = reinterpret_cast<HDC>(wParam);
-        SetBkColor(dc, RGB(static_cast<BYTE>(style.textEntryBackground.R),
-                           static_cast<BYTE>(style.textEntryBackground.G),
-                           static_cast<BYTE>(style.textEntryBackground.B)));
-        SetTextColor(dc, RGB(static_cast<BYTE>(style.textEntryForeground.R),
-                             static_cast<BYTE>(style.textEntryForeground.G),
-                             static_cast<BYTE>(style.textEntryForeground.B)));
-        SetBkMode(dc, OPAQUE);
-        return reinterpret_cast<LRESULT>(GetStockObject(DC_BRUSH));
-    }
     default:
         return DefWindowProcA(window, message, wParam, lParam);
     }
+}
+
+LRESULT IGraphicsWin::EntryColors(HDC dc)
+{
+    // The entry shows its own colours, also while the user types in it.
+    if (!entryWindow || !entryControl)
+        return 0;
+    const IText& style = entryControl->GetText();
+    const IColor& back = style.textEntryBackground;
+    const IColor& front = style.textEntryForeground;
+    SetBkColor(dc, RGB(static_cast<BYTE>(back.R), static_cast<BYTE>(back.G), static_cast<BYTE>(back.B)));
+    SetTextColor(dc, RGB(static_cast<BYTE>(front.R), static_cast<BYTE>(front.G), static_cast<BYTE>(front.B)));
+    SetBkMode(dc, OPAQUE);
+    return reinterpret_cast<LRESULT>(GetStockObject(DC_BRUSH));
 }
 
 void IGraphicsWin::ForwardToRoot(UINT message, WPARAM wParam, LPARAM lParam)

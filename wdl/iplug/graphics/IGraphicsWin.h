@@ -87,6 +87,7 @@ private:
     // Bookkeeping for a window that is going away, whoever destroys it.
     void OnWindowDestroyed();
     void ForwardToRoot(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT EntryColors(HDC dc);
     void AcquireWindowClass();
     void ReleaseWindowClassIfUnused();
 
