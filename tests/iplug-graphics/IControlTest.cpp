@@ -308,3 +308,29 @@ TEST_F(IControlTest, TheVersionTextCountsDownOnlyInTheRedrawPass)
     unstripped->OnMouseDown(65, 5, &mod);
     EXPECT_TRUE(editor->IsDirty(&area)) << "without a text strip every click shows it";
 }
+
+TEST_F(IControlTest, AnEditShowsTheParametersTextAndNameInItsDisplays)
+{
+    auto* knob = new IArdixKnobControl(controller, kRect, 2, bitmap);
+    auto* valueDisplay = new ITextControl(controller, IRECT(0, 0, 50, 12), IText());
+    auto* nameDisplay = new ITextControl(controller, IRECT(0, 20, 50, 32), IText());
+    editor->AttachControl(knob);
+    editor->AttachControl(valueDisplay);
+    editor->AttachControl(nameDisplay);
+    knob->SetValueDisplayControl(valueDisplay);
+    knob->SetNameDisplayControl(nameDisplay);
+    knob->SetValueFromPlug(0.5, false);
+    EXPECT_STREQ("", valueDisplay->GetTextString()) << "values from the plug show nothing there";
+    IMouseMod mod;
+    knob->OnMouseWheel(0, 0, &mod, 3);
+    EXPECT_STREQ("53 %", valueDisplay->GetTextString());
+    EXPECT_STREQ("Band", nameDisplay->GetTextString());
+    controller->GetParam(2)->SetNegateDisplay(true);
+    controller->GetParam(2)->SetDisplayText(-1, "unused");
+    controller->GetParam(2)->SetDisplayText(54, "Loud");
+    knob->OnMouseWheel(0, 0, &mod, 1);
+    EXPECT_STREQ("Loud ", valueDisplay->GetTextString())
+        << "a display text replaces the number and the label";
+    knob->OnMouseWheel(0, 0, &mod, 1);
+    EXPECT_STREQ("-55 %", valueDisplay->GetTextString());
+}

@@ -30,9 +30,6 @@ public:
     // Ends everything still open (the window is closing).
     void EndAll();
 
-    int MouseParam() const { return mouseParam; }
-    int WheelParam() const { return wheelParam; }
-
 private:
     void Take(int& slot, int paramIdx);
     void Let(int& slot);

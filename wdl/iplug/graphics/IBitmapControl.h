@@ -13,8 +13,6 @@ public:
 
     bool Draw(IGraphics* graphics) override;
 
-    const IBitmap& GetBitmap() const { return bitmap; }
-
 protected:
     IBitmap bitmap;
 };

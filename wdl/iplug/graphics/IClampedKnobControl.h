@@ -13,9 +13,6 @@ public:
 
     bool Draw(IGraphics* graphics) override;
 
-    int GetFirstFrame() const { return firstFrame; }
-    int GetLastFrame() const { return lastFrame; }
-
 private:
     int firstFrame;
     int lastFrame;

@@ -199,12 +199,6 @@ void IControl::SetHighlight(bool on, int colorCode)
     SetDirty(false);
 }
 
-void IControl::SetClamp(double low, double high)
-{
-    clampLow = low;
-    clampHigh = high;
-}
-
 void IControl::PromptUserInput()
 {
     if (paramIdx < 0 || promptDisabled || !graphics || !controller)

@@ -71,16 +71,11 @@ public:
 
     // Set by IGraphics when the control is attached.
     void SetGraphics(IGraphics* owner) { graphics = owner; }
-    IGraphics* GetGraphics() const { return graphics; }
-    IPlugController* GetController() const { return controller; }
 
     const IRECT& GetRECT() const { return rect; }
-    const IRECT& GetTargetRECT() const { return targetRect; }
-    void SetTargetRECT(const IRECT& target) { targetRect = target; }
     int ParamIdx() const { return paramIdx; }
     double GetValue() const { return value; }
     double GetDefaultValue() const { return defaultValue; }
-    void SetClamp(double low, double high);
     IText& GetText() { return text; }
     void SetText(const IText& style) { text = style; }
     int GetTextEntryLength() const { return textEntryLength; }
@@ -97,7 +92,6 @@ public:
     bool MouseDblAsSingleClick() const { return dblAsSingleClick; }
     void SetMouseDblAsSingleClick(bool single) { dblAsSingleClick = single; }
     void DisablePrompt(bool disable) { promptDisabled = disable; }
-    bool IsPromptDisabled() const { return promptDisabled; }
     void SetValueDisplayControl(ITextControl* control) { valueDisplay = control; }
     void SetNameDisplayControl(ITextControl* control) { nameDisplay = control; }
 

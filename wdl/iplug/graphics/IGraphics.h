@@ -135,7 +135,6 @@ public:
 
     IPlugController* GetController() const { return controller; }
     LICE_SysBitmap* GetDrawBitmap() const { return drawBitmap; }
-    const EditGestures& GetEditGestures() const { return gestures; }
     int Width() const { return width; }
     int Height() const { return height; }
     int FPS() const { return fps; }

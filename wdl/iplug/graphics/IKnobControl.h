@@ -17,9 +17,6 @@ public:
 
     void OnMouseDrag(int x, int y, int dX, int dY, IMouseMod* mod) override;
 
-    int GetDirection() const { return direction; }
-    double GetGearing() const { return gearing; }
-
 protected:
     int direction;
     double gearing;

@@ -11,8 +11,6 @@ public:
                       int direction = kVertical, double gearing = 1.0,
                       const IChannelBlend& blend = IChannelBlend());
 
-    const IBitmap& GetBitmap() const { return bitmap; }
-
 protected:
     IBitmap bitmap;
 };

@@ -16,8 +16,6 @@ public:
     bool Draw(IGraphics* graphics) override;
     bool IsDirty() override;
 
-    const IRECT& GetTextRECT() const { return textRect; }
-
 private:
     IRECT textRect;
     int displayCounter = -1;
