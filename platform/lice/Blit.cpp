@@ -33,6 +33,16 @@ int Dodge(int dst, int src)
     return std::min(255, dst * 255 / (255 - src));
 }
 
+// Moves a negative start to 0, the other origin along with it, and shortens the run.
+void ClipStart(int& start, int& other, int& length)
+{
+    if (start >= 0)
+        return;
+    length += start;
+    other -= start;
+    start = 0;
+}
+
 LICE_pixel Blend(LICE_pixel dst, LICE_pixel src, int weight, int mode)
 {
     const bool useAlpha = (mode & LICE_BLIT_USE_ALPHA) != 0;
@@ -68,30 +78,10 @@ void LICE_Blit(LICE_IBitmap* dest, LICE_IBitmap* src, int dstx, int dsty, int sr
     if (!dest || !src || !dest->getBits() || !src->getBits())
         return;
     // Clip to the source, then to the destination, moving both origins together.
-    if (srcx < 0)
-    {
-        w += srcx;
-        dstx -= srcx;
-        srcx = 0;
-    }
-    if (srcy < 0)
-    {
-        h += srcy;
-        dsty -= srcy;
-        srcy = 0;
-    }
-    if (dstx < 0)
-    {
-        w += dstx;
-        srcx -= dstx;
-        dstx = 0;
-    }
-    if (dsty < 0)
-    {
-        h += dsty;
-        srcy -= dsty;
-        dsty = 0;
-    }
+    ClipStart(srcx, dstx, w);
+    ClipStart(srcy, dsty, h);
+    ClipStart(dstx, srcx, w);
+    ClipStart(dsty, srcy, h);
     w = std::min({w, src->getWidth() - srcx, dest->getWidth() - dstx});
     h = std::min({h, src->getHeight() - srcy, dest->getHeight() - dsty});
     if (w <= 0 || h <= 0)

@@ -242,50 +242,40 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
     return TRUE;
 }
 
-COLORREF SetBkColor(HDC dc, COLORREF color)
+namespace
+{
+// Sets one of a device context's drawing settings; the previous value, or failed for a bad handle.
+template <class T> T SwapSetting(HDC dc, T GdiObject::*setting, T value, T failed)
 {
     State& state = State::Get();
     std::lock_guard<std::mutex> lock(state.gdiLock);
     GdiObject* object = Find(state, dc);
     if (!object)
-        return 0xFFFFFFFF;
-    const COLORREF previous = object->backgroundColor;
-    object->backgroundColor = color;
+        return failed;
+    const T previous = object->*setting;
+    object->*setting = value;
     return previous;
+}
+
+constexpr COLORREF kInvalidColor = 0xFFFFFFFF;
+} // namespace
+
+COLORREF SetBkColor(HDC dc, COLORREF color)
+{
+    return SwapSetting(dc, &GdiObject::backgroundColor, color, kInvalidColor);
 }
 
 COLORREF SetTextColor(HDC dc, COLORREF color)
 {
-    State& state = State::Get();
-    std::lock_guard<std::mutex> lock(state.gdiLock);
-    GdiObject* object = Find(state, dc);
-    if (!object)
-        return 0xFFFFFFFF;
-    const COLORREF previous = object->textColor;
-    object->textColor = color;
-    return previous;
+    return SwapSetting(dc, &GdiObject::textColor, color, kInvalidColor);
 }
 
 int SetBkMode(HDC dc, int mode)
 {
-    State& state = State::Get();
-    std::lock_guard<std::mutex> lock(state.gdiLock);
-    GdiObject* object = Find(state, dc);
-    if (!object)
-        return 0;
-    const int previous = object->backgroundMode;
-    object->backgroundMode = mode;
-    return previous;
+    return SwapSetting(dc, &GdiObject::backgroundMode, mode, 0);
 }
 
 COLORREF SetDCBrushColor(HDC dc, COLORREF color)
 {
-    State& state = State::Get();
-    std::lock_guard<std::mutex> lock(state.gdiLock);
-    GdiObject* object = Find(state, dc);
-    if (!object)
-        return 0xFFFFFFFF;
-    const COLORREF previous = object->brushColor;
-    object->brushColor = color;
-    return previous;
+    return SwapSetting(dc, &GdiObject::brushColor, color, kInvalidColor);
 }

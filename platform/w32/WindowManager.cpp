@@ -492,28 +492,30 @@ int GetWindowTextA(HWND handle, LPSTR text, int maxCount)
                                          reinterpret_cast<LPARAM>(text)));
 }
 
-BOOL ScreenToClient(HWND handle, POINT* point)
+namespace
+{
+// Moves a point by the window's screen origin, times direction (-1: to the client, 1: to the screen).
+BOOL MoveByOrigin(HWND handle, POINT* point, int direction)
 {
     State& state = S();
     Window* window = state.FindWindow(handle);
     if (!window || !point)
         return FALSE;
     const POINT origin = state.ScreenOrigin(*window);
-    point->x -= origin.x;
-    point->y -= origin.y;
+    point->x += direction * origin.x;
+    point->y += direction * origin.y;
     return TRUE;
+}
+} // namespace
+
+BOOL ScreenToClient(HWND handle, POINT* point)
+{
+    return MoveByOrigin(handle, point, -1);
 }
 
 BOOL ClientToScreen(HWND handle, POINT* point)
 {
-    State& state = S();
-    Window* window = state.FindWindow(handle);
-    if (!window || !point)
-        return FALSE;
-    const POINT origin = state.ScreenOrigin(*window);
-    point->x += origin.x;
-    point->y += origin.y;
-    return TRUE;
+    return MoveByOrigin(handle, point, 1);
 }
 
 BOOL EnumWindows(WNDENUMPROC enumProc, LPARAM lParam)
