@@ -47,7 +47,7 @@ TEST(LiceBitmapTest, NewBitmapsAreOpaqueBlackAndSystemBitmapsHaveADeviceContext)
     EXPECT_TRUE(w32test::Reset().empty()) << "the system bitmap gave back its section and DC";
 }
 
-TEST(LiceBitmapTest, BlitModesBlendAsSpecified)
+TEST(LiceBitmapTest, EachBlitModeBlendsItsOwnWay)
 {
     struct Case
     {
