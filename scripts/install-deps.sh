@@ -10,7 +10,7 @@ sudo_if_needed() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 packages=(
     build-essential cmake ninja-build pkg-config
     juce-modules-source juce-tools
-    libcurl4-gnutls-dev libpng-dev zlib1g-dev
+    libcurl4-gnutls-dev libpng-dev zlib1g-dev libfreetype-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb x11-utils x11-apps netpbm xauth
     ca-certificates locales

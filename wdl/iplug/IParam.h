@@ -14,6 +14,9 @@ public:
     {
         kTypeNone = 0,
         kTypeBool = 1,
+        // Nothing here makes the next two; the editor's text entry and value menu still tell them apart.
+        kTypeInt = 2,
+        kTypeEnum = 3,
         kTypeDouble = 4
     };
 
