@@ -65,7 +65,8 @@ AAXWRAPPER_EXPORT void AAXWrapper_CloseHostWindow(void* window)
     }
 }
 
-AAXWRAPPER_EXPORT bool AAXWrapper_ReadHostWindow(void* window, uint32_t* pixels, int32_t width, int32_t height)
+AAXWRAPPER_EXPORT bool AAXWrapper_ReadHostWindow(void* window, uint32_t* pixels, int32_t width,
+                                                 int32_t height)
 {
     std::lock_guard<std::mutex> guard(hostWindowsLock);
     if (!pixels || !Find(window))

@@ -20,7 +20,8 @@ AAXWRAPPER_EXPORT void AAXWrapper_CloseHostWindow(void* window);
 // Copies what the window shows, its child windows laid over it, as (A << 24) | (R << 16) | (G << 8) | B
 // rows top-down into pixels (room for width x height); false when the window is unknown or its size
 // differs.
-AAXWRAPPER_EXPORT bool AAXWrapper_ReadHostWindow(void* window, uint32_t* pixels, int32_t width, int32_t height);
+AAXWRAPPER_EXPORT bool AAXWrapper_ReadHostWindow(void* window, uint32_t* pixels, int32_t width,
+                                                 int32_t height);
 using AAXWrapper_OpenHostWindowProc = void* (*)(int32_t, int32_t);
 using AAXWrapper_CloseHostWindowProc = void (*)(void*);
 using AAXWrapper_ReadHostWindowProc = bool (*)(void*, uint32_t*, int32_t, int32_t);

@@ -23,7 +23,8 @@ public:
     AAX_Result SetControlHighlightInfo(AAX_CParamID identifier, bool highlighted, int32_t colour) override;
 
     // IPlugFrame: the view's request for a new size goes to the host's container.
-    Steinberg::tresult PLUGIN_API resizeView(Steinberg::IPlugView* view, Steinberg::ViewRect* newSize) override;
+    Steinberg::tresult PLUGIN_API resizeView(Steinberg::IPlugView* view,
+                                             Steinberg::ViewRect* newSize) override;
     // FUnknown: the frame lives as long as this object; its count is not kept.
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
     Steinberg::uint32 PLUGIN_API addRef() override { return 1; }

@@ -63,12 +63,14 @@ void FixtureEditorController::CreateControls(IGraphics* g)
     g->AttachControl(
         new IArdixKnobControl(this, kFirstKnobRect, 0, medium, IKnobControl::kVertical, kGearing));
     g->AttachControl(new IArdixKnobControl(this, kBandKnobRect, 4, small, IKnobControl::kVertical, kGearing));
-    g->AttachControl(new IArdixKnobControl(this, kGainKnobRect, 12, large, IKnobControl::kVertical, kGearing));
+    g->AttachControl(
+        new IArdixKnobControl(this, kGainKnobRect, 12, large, IKnobControl::kVertical, kGearing));
     meter = new IMeterControl(this, kMeterRect, -1, needle);
     g->AttachControl(meter);
     const IColor black(255, 0, 0, 0);
     const IText style(12, &black, "Arial");
-    g->AttachControl(new IVersionControl(this, IRECT(53, 53, 100, 147), style, "v1.1", IRECT(53, 135, 100, 147)));
+    g->AttachControl(
+        new IVersionControl(this, IRECT(53, 53, 100, 147), style, "v1.1", IRECT(53, 135, 100, 147)));
     RedrawParamControls();
 }
 

@@ -32,7 +32,8 @@ std::unique_ptr<AAXHostEditor> AAXHostEditor::open(const AAXHostModule& module, 
         error = module.path() + " has no editor windows";
         return nullptr;
     }
-    auto create = reinterpret_cast<AAX_CCreateEffectGUIProc>(effect.procedure(kAAX_ProcPtrID_Create_EffectGUI));
+    auto create =
+        reinterpret_cast<AAX_CCreateEffectGUIProc>(effect.procedure(kAAX_ProcPtrID_Create_EffectGUI));
     if (!create)
     {
         error = "the effect registered no GUI procedure";

@@ -53,7 +53,7 @@ struct Failure
 
 const std::map<std::string, int> kArgumentCounts = {
     {"describe", 0}, {"params", 0},     {"prepare", 3},    {"set", 2},        {"bypass", 1},
-    {"process", 2},  {"save-chunk", 1}, {"load-chunk", 1}, {"chunk-size", 0},  {"editor", 1},
+    {"process", 2},  {"save-chunk", 1}, {"load-chunk", 1}, {"chunk-size", 0}, {"editor", 1},
 };
 
 bool ParseNumber(const std::string& text, double& value)
@@ -255,7 +255,8 @@ private:
         std::unique_ptr<AAXHostEditor> view =
             effect ? AAXHostEditor::open(session->loadedModule(), *effect, plugin, error) : nullptr;
         if (!view)
-            throw Failure{kFailed, "editor: " + (effect ? error : std::string("the module registered no effect"))};
+            throw Failure{kFailed,
+                          "editor: " + (effect ? error : std::string("the module registered no effect"))};
         // A few redraw frames, the engine running meanwhile as in a host.
         for (int frame = 0; frame < kEditorFrames; ++frame)
         {

@@ -138,8 +138,7 @@ void IGraphicsController::ShowContextMenu(int controlIdx, int paramIdx, int x, i
     ShowHostContextMenu(control, menu, paramIdx, x, y);
 }
 
-void IGraphicsController::ShowHostContextMenu(IControl* control, IPopupMenu& menu, int paramIdx, int x,
-                                              int y)
+void IGraphicsController::ShowHostContextMenu(IControl* control, IPopupMenu& menu, int paramIdx, int x, int y)
 {
     if (!componentHandler || views.empty())
         return;
