@@ -73,6 +73,10 @@ public:
     void drawPushButton(juce::Graphics& g, juce::Rectangle<float> area, bool on) const;
     /** A horizontal slide switch: lever left when off, right (and lit) when on. */
     void drawSlideSwitch(juce::Graphics& g, juce::Rectangle<float> area, bool on) const;
+    /** A meter's needle in a frame of `area`: a line from the pivot `pivotDrop` below the frame's bottom
+        centre, as long as that distance plus the frame's height, at `degrees` from upright. */
+    void drawNeedle(juce::Graphics& g, juce::Rectangle<float> area, float pivotDrop, float degrees,
+                    juce::Colour colour, float thickness) const;
     /** A small picture of a filter's response, for a band's panel. */
     void drawResponseGlyph(juce::Graphics& g, juce::Rectangle<float> area, const juce::Path& curve) const;
 
