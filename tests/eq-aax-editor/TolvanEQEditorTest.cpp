@@ -1,13 +1,9 @@
 #include "TolvanEQTestSupport.h"
 
 #include "BitmapEditorProbe.h"
-#include "GraphicsTestSupport.h"
 #include "TolvanEQEditorLayout.h"
 
 #include "IGraphicsWin.h"
-
-#include "pluginterfaces/gui/iplugview.h"
-#include "public.sdk/source/vst/hosting/hostclasses.h"
 
 #include <gmock/gmock.h>
 
@@ -33,64 +29,18 @@ int KnobControl(int paramIdx)
 }
 
 // The EQ with its processor, its editor open in a host window, and the host's edit log.
-class EqEditorTest : public ::testing::Test
+class EqEditorTest : public editorprobe::EditorFixture<eqaaxtest::EqHost>
 {
 protected:
-    void SetUp() override
-    {
-        w32test::Reset();
-        hostWindow = std::make_unique<w32test::HostWindow>(0, 0, 1000, 400);
-        eq = std::make_unique<eqaaxtest::EqHost>();
-        Controller().setComponentHandler(log);
-        view = owned(Controller().createView("editor"));
-        ASSERT_NE(view, nullptr);
-        ASSERT_EQ(view->attached(hostWindow->Handle(), kPlatformTypeHWND), kResultOk);
-        editorprobe::Advance(40);
-    }
-    void TearDown() override
-    {
-        if (view)
-            view->removed();
-        view = nullptr;
-        eq.reset();
-        hostWindow.reset();
-        FontCache::Instance().Clear();
-        const std::vector<std::string> leftovers = w32test::Reset();
-        EXPECT_TRUE(leftovers.empty()) << ::testing::PrintToString(leftovers);
-    }
-
-    TolvanEQController& Controller() { return eq->Controller(); }
-    IGraphics* Editor() { return Controller().GetGUI(); }
-    HWND Window() { return static_cast<HWND>(Editor()->GetWindow()); }
-    IControl* Control(int index) { return Editor()->GetControl(index); }
-    IBitmap Strip(const bitmaplayout::Strip& strip)
-    {
-        return Editor()->LoadIBitmap(strip.id, strip.name, strip.frames);
-    }
-
     int ShownFrame(int controlIdx, const bitmaplayout::Strip& strip)
     {
-        return editorprobe::ShownFrame(w32test::ReadScreen(Window()), Control(controlIdx)->GetRECT(),
-                                       Strip(layout::kBackground), Strip(strip));
+        return EditorFixture::ShownFrame(controlIdx, layout::kBackground, strip);
     }
     int KnobFrame(int paramIdx)
     {
         const int control = KnobControl(paramIdx);
         return ShownFrame(control, *layout::kKnobs[control - kFirstKnob].strip);
     }
-
-    void SendGain(double value)
-    {
-        IPtr<IMessage> message = owned(new HostMessage);
-        message->setMessageID("GAIN");
-        message->getAttributes()->setFloat("GAIN", value);
-        Controller().notify(message);
-    }
-
-    std::unique_ptr<w32test::HostWindow> hostWindow;
-    std::unique_ptr<eqaaxtest::EqHost> eq;
-    IPtr<graphicstest::EditLog> log = owned(new graphicstest::EditLog);
-    IPtr<IPlugView> view;
 };
 
 TEST_F(EqEditorTest, FirstPaintShowsEveryKnobAtItsDefault)
@@ -107,9 +57,7 @@ TEST_F(EqEditorTest, FirstPaintShowsEveryKnobAtItsDefault)
     EXPECT_EQ(screen.width, 920);
     EXPECT_EQ(screen.height, 315);
     EXPECT_EQ(screen.At(400, 314), 0xFF000000u) << "the background leaves the window's bottom row";
-    LICE_MemBitmap shot(screen.width, screen.height);
-    std::copy(screen.pixels.begin(), screen.pixels.end(), shot.getBits());
-    EXPECT_TRUE(LICE_WritePNG(ARDIX_ARTIFACTS_DIR "/eq-aax-editor.png", &shot));
+    EXPECT_TRUE(SaveScreen("eq-aax-editor.png"));
 }
 
 TEST_F(EqEditorTest, ControlsSitWhereTheLayoutPutsThem)
@@ -198,8 +146,8 @@ TEST_F(EqEditorTest, TheMeterFollowsGainAndRestsWhileBypassed)
 TEST_F(EqEditorTest, ThePluginsOwnGainTicksMoveTheMeter)
 {
     // A full-scale block, then the processor's 40 ms "GAIN" tick and the window's redraw.
-    ASSERT_TRUE(eq->host.Setup(48000.0, 512, 2));
-    eq->host.Process(aaxtest::Constant(2, 512, 1.0f));
+    ASSERT_TRUE(product->host.Setup(48000.0, 512, 2));
+    product->host.Process(aaxtest::Constant(2, 512, 1.0f));
     editorprobe::Advance(80);
     EXPECT_EQ(ShownFrame(kMeter, layout::kVu), 61);
 }
