@@ -1,5 +1,5 @@
-// Compiled into each AAX module that has an editor: the host side of the module's stand-in window
-// system, and its clock, which AAXWrapper_AdvanceTimers moves with the timers.
+// Compiled into each AAX module: the host side of the module's stand-in window system, and its clock,
+// which AAXWrapper_AdvanceTimers moves with the timers.
 #include "AAXWrapper_Module.h"
 #include "AAXWrapper_ModuleEntry.h"
 

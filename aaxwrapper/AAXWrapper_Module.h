@@ -11,8 +11,8 @@ void* AAXWrapper_GetModuleHandle();
 // The library's file; empty before AAXWrapper_StoreModuleHandle.
 const char* AAXWrapper_GetModulePath();
 
-// The clock of the module's window system, when the module has an editor: advanced together with the
-// timers by AAXWrapper_AdvanceTimers. Null (the default) for a module without windows.
+// The clock of the module's window system: advanced together with the timers by
+// AAXWrapper_AdvanceTimers. Null (the default) where no window system is linked in.
 using AAXWrapper_WindowClock = void (*)(uint32_t milliseconds);
 void AAXWrapper_SetWindowClock(AAXWrapper_WindowClock clock);
 AAXWrapper_WindowClock AAXWrapper_GetWindowClock();

@@ -12,8 +12,8 @@
 AAXWRAPPER_EXPORT void AAXWrapper_AdvanceTimers(uint32_t milliseconds);
 using AAXWrapper_AdvanceTimersProc = void (*)(uint32_t);
 
-// The host side of the module's stand-in window system, in modules with an editor (their window system
-// is private to the module, so a host makes the window it opens a plug-in's view in through these).
+// The host side of the module's stand-in window system (it is private to the module, so a host makes
+// the window it opens a plug-in's view in through these).
 // A top-level window of width x height for the view container's native window; null on failure.
 AAXWRAPPER_EXPORT void* AAXWrapper_OpenHostWindow(int32_t width, int32_t height);
 AAXWRAPPER_EXPORT void AAXWrapper_CloseHostWindow(void* window);

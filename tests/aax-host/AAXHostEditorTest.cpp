@@ -117,7 +117,7 @@ TEST(AAXHostEditorCommandTest, WritesWhatTheWindowShows)
     EXPECT_EQ(pixels[static_cast<size_t>(kGainKnobY) * 920 + kGainKnobX], Signature(46));
 }
 
-TEST(AAXHostEditorCommandTest, FailsForAModuleWithoutEditor)
+TEST(AAXHostEditorCommandTest, FailsForAPluginThatShowsNoView)
 {
     const std::string out = testing::TempDir() + "aaxhost_no_editor.png";
     EXPECT_EQ(RunHost(std::string("'") + ARDIX_FIXTURE_MODULE + "' editor '" + out + "'"), 1);
