@@ -1,7 +1,5 @@
 #include "IArdixSwitchControl.h"
 
-#include "IGraphics.h"
-
 namespace
 {
 constexpr double kWrapAbove = 1.001;
@@ -20,10 +18,8 @@ void IArdixSwitchControl::OnMouseDown(int x, int y, IMouseMod* mod)
 {
     if (mod && mod->A && defaultValue >= 0.0)
     {
-        value = defaultValue;
-        if (graphics)
-            graphics->ReleaseMouseCapture();
-        SetDirty(true);
+        // Back to the default, as any control does.
+        IControl::OnMouseDown(x, y, mod);
         return;
     }
     value += bitmap.N > 1 ? 1.0 / (bitmap.N - 1) : 1.0;

@@ -86,14 +86,6 @@ void drawEmblem(juce::Graphics& g, const ArtworkStyle& style, const bitmaplayout
     g.drawLine(plate.getX() + 6.0f, rule, plate.getRight() - 6.0f, rule, 0.75f);
 }
 
-void drawProductName(juce::Graphics& g, const ArtworkStyle& style, juce::Point<float> centre,
-                     const char* name, const char* kind)
-{
-    style.drawCaps(g, name, centre, style.semiBoldFont(15.0f), ArtworkStyle::colour(palette::grey82), 0.2f);
-    style.drawCaps(g, kind, centre.translated(0.0f, 15.0f), style.semiBoldFont(ArtworkStyle::labelHeight),
-                   ArtworkStyle::colour(palette::accent), 0.25f);
-}
-
 juce::Image renderAt(int width, int height, int scale, const std::function<void(juce::Graphics&)>& draw)
 {
     juce::Image image(juce::Image::RGB, width * scale, height * scale, true);
@@ -215,7 +207,7 @@ juce::Image renderAaxEqBackground(const ArtworkStyle& style, int scale)
             }
             drawDialBehind(g, style, eq::kVu, eq::kMeterX, eq::kMeterY, levelDial());
             drawEmblem(g, style, eq::kVersion, eq::kVersionTextHeight, "T");
-            drawProductName(g, style, {820.0f, 160.0f}, "Tolvan", "Equaliser");
+            style.drawProductName(g, {820.0f, 160.0f}, "Tolvan", "Equaliser");
         });
 }
 
@@ -252,7 +244,7 @@ juce::Image renderAaxCompressorBackground(const ArtworkStyle& style, int scale)
                                        labelFont, labelColour, 0.1f);
 
                         drawEmblem(g, style, comp::kVersion, comp::kVersionTextHeight, "C");
-                        drawProductName(g, style, {651.0f, 250.0f}, "Corvane", "Compressor");
+                        style.drawProductName(g, {651.0f, 250.0f}, "Corvane", "Compressor");
                     });
 }
 

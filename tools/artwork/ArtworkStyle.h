@@ -64,6 +64,9 @@ public:
     void drawCentred(juce::Graphics& g, const juce::String& text, juce::Point<float> centre,
                      const juce::Font& font, juce::Colour colour) const;
     void drawKnobScale(juce::Graphics& g, const KnobScale& scale) const;
+    /** A product's name in spaced capitals with its kind ("Equaliser") in the accent below. */
+    void drawProductName(juce::Graphics& g, juce::Point<float> centre, const juce::String& name,
+                         const juce::String& kind) const;
     void drawDial(juce::Graphics& g, const DialScale& dial, juce::Rectangle<float> window) const;
 
     /** One knob as a film-strip frame sees it: body, shadow and pointer at `degrees` from twelve o'clock,

@@ -40,21 +40,7 @@ void IGraphicsController::AttachGraphics(IGraphics* g)
     for (int i = 0; i < NParams(); ++i)
     {
         const IParam* param = GetParam(i);
-        const double value = param->ToNormalizedParam(param->Clamp(param->GetValue()));
-        for (int c = 0; c < g->NControls(); ++c)
-        {
-            IControl* control = g->GetControl(c);
-            if (control->ParamIdx() == i)
-                control->SetValueFromPlug(value, false);
-            for (int binding = 0; binding < control->NAuxParams(); ++binding)
-            {
-                if (control->GetAuxParamIdx(binding) == i)
-                {
-                    control->SetAuxParamValueFromPlug(binding, value);
-                    break;
-                }
-            }
-        }
+        g->SetParameterFromPlug(i, param->ToNormalizedParam(param->Clamp(param->GetValue())), true);
     }
     g->PrepDraw();
     // One editor at a time: an earlier one goes with its window, not leaked.
