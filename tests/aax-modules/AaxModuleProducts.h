@@ -69,8 +69,8 @@ inline const Product& TolvanEQ()
             {"LowPassFreq", 22000.0, "22000 Hz", "3900 Hz", "22000 Hz", true},
             {"Gain", 0.0, "0.0 dB", "-18.0 dB", "18.0 dB", true},
         },
-        "12",
-        0.75, // +9 dB
+        "2",
+        1.0, // the low shelf at +16 dB
     };
     return product;
 }
