@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 using namespace aaxmodule;
 
@@ -407,6 +409,59 @@ TEST_P(AaxModule, RunsAtEveryHostRate)
         EXPECT_GT(MaxDifference(output, Channels(2, std::vector<float>(4096))), 0.1f) << rate;
     }
 }
+
+// The host's audio thread renders while its main thread automates every parameter, switches the bypass,
+// saves, compares and restores the chunk and runs the timers that send the meters: nothing torn, nothing
+// lost, the output always finite. ThreadSanitizer runs it too.
+using AaxModuleThread = AaxModule;
+
+TEST_P(AaxModuleThread, RendersBesideAutomationChunksAndTimers)
+{
+    ModuleHost host(module());
+    ASSERT_TRUE(host.ok()) << host.error();
+    AAXHostInstance& instance = host.instance();
+    const std::vector<char> stored = host.Chunk();
+
+    Channels programme = Programme(kBlock);
+    Channels output(2, std::vector<float>(kBlock));
+    std::atomic<bool> stop{false};
+    std::atomic<bool> finite{true};
+    std::thread audio(
+        [&]
+        {
+            float* in[] = {programme[0].data(), programme[1].data()};
+            float* out[] = {output[0].data(), output[1].data()};
+            while (!stop.load())
+            {
+                instance.render(in, out, kBlock);
+                for (const auto& channel : output)
+                    for (float sample : channel)
+                        if (!std::isfinite(sample))
+                            finite = false;
+            }
+        });
+    for (int i = 0; i < 300; ++i)
+    {
+        instance.setParameter(std::to_string(i % count()), (i % 7) / 6.0);
+        if (i % 25 == 0)
+            host.SetBypass(i % 50 == 0);
+        if (i % 30 == 0)
+        {
+            bool equal = false;
+            instance.compareChunk(instance.chunkId(), stored, equal);
+            EXPECT_EQ(product().chunkSize, host.Chunk().size());
+            EXPECT_EQ(AAX_SUCCESS, instance.setChunk(instance.chunkId(), stored));
+        }
+        host.AdvanceClock(10.0);
+    }
+    stop = true;
+    audio.join();
+    EXPECT_TRUE(finite.load());
+}
+
+INSTANTIATE_TEST_SUITE_P(Products, AaxModuleThread, ::testing::Values(TolvanEQ(), CorvaneCompressor()),
+                         [](const ::testing::TestParamInfo<Product>& product)
+                         { return product.param.label; });
 
 INSTANTIATE_TEST_SUITE_P(Products, AaxModule, ::testing::Values(TolvanEQ(), CorvaneCompressor()),
                          [](const ::testing::TestParamInfo<Product>& product)
