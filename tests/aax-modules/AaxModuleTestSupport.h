@@ -234,9 +234,9 @@ public:
     std::vector<GainMessage> received;
 };
 
-// The loaded module's own processor and controller, made through the factory the module exports and
-// connected through a MessageTap. The module's timers run on the fake clock of the ModuleHost that
-// loaded it.
+// The loaded module's own processor and controller, made through the factory the module exports,
+// connected through a MessageTap and set up for stereo blocks at 48 kHz. The module's timers run on the
+// fake clock of the ModuleHost that loaded it.
 class TappedPair
 {
 public:
@@ -253,6 +253,8 @@ public:
         factory = Steinberg::owned(getFactory());
         FindProcessorClass(*factory, processorClass);
         pair = std::make_unique<aaxtest::FrameworkPluginHost>(factory, processorClass);
+        if (!pair->Setup(kRate, kBlock))
+            throw std::runtime_error("the processor refused the set-up");
         processorPoint = Steinberg::FUnknownPtr<Steinberg::Vst::IConnectionPoint>(pair->component);
         controllerPoint = Steinberg::FUnknownPtr<Steinberg::Vst::IConnectionPoint>(pair->controller);
         processorPoint->disconnect(controllerPoint);
@@ -277,6 +279,16 @@ public:
     aaxtest::FrameworkPluginHost& host() { return *pair; }
     const std::vector<GainMessage>& messages() const { return tap.received; }
     void AdvanceClock(double milliseconds) { module.AdvanceClock(milliseconds); }
+
+    // Runs the clock to the processor's first 40 ms tick, checking that nothing came before it.
+    GainMessage FirstMessage()
+    {
+        AdvanceClock(39.0);
+        EXPECT_EQ(0u, tap.received.size());
+        AdvanceClock(1.0);
+        EXPECT_EQ(1u, tap.received.size());
+        return tap.received.empty() ? GainMessage{} : tap.received.front();
+    }
 
     // One block of frames through the processor, then the clock moves by the block's duration.
     void Process(const Channels& input)

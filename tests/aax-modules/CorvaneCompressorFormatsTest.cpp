@@ -97,7 +97,6 @@ TEST(CorvaneCompressorFormats, MetersTickEvery512SamplesInAaxAnd1024InVst3)
     ModuleHost module(CorvaneCompressor().module);
     ASSERT_TRUE(module.ok()) << module.error();
     TappedPair aax(module);
-    ASSERT_TRUE(aax.host().Setup(kRate, kBlock));
     corvane::CComp vst3(corvane::CComp::Deliverable::vst3);
     vst3.setSampleRate(kRate);
 

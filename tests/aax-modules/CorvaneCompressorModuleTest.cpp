@@ -18,17 +18,13 @@ TEST(CorvaneCompressorModule, SendsLevelAndGainReductionAsGainEvery40Millisecond
     ModuleHost module(CORVANE_COMPRESSOR_AAX_MODULE);
     ASSERT_TRUE(module.ok()) << module.error();
     TappedPair pair(module);
-    ASSERT_TRUE(pair.host().Setup(kRate, kBlock));
     const auto& messages = pair.messages();
 
     // Before any audio: no level, no gain reduction (1 is none).
-    pair.AdvanceClock(39.0);
-    EXPECT_EQ(0u, messages.size());
-    pair.AdvanceClock(1.0);
-    ASSERT_EQ(1u, messages.size());
-    EXPECT_TRUE(messages[0].hasGain && messages[0].hasGainReduction);
-    EXPECT_EQ(0.0, messages[0].gain);
-    EXPECT_EQ(1.0, messages[0].gainReduction);
+    const GainMessage first = pair.FirstMessage();
+    EXPECT_TRUE(first.hasGain && first.hasGainReduction);
+    EXPECT_EQ(0.0, first.gain);
+    EXPECT_EQ(1.0, first.gainReduction);
 
     // A threshold of -50 dB at 10:1 on a loud programme: the level shows, the gain comes down.
     pair.host().SetParameter(1, 0.0);

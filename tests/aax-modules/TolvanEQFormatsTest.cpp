@@ -5,6 +5,7 @@
 #include "FormatsTestSupport.h"
 
 #include "MeteringEnvelope.h"
+#include "TolvanEQParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -15,22 +16,7 @@ using namespace formats;
 
 namespace
 {
-enum Index : int
-{
-    kHiPassFreq,
-    kLowShelfFreq,
-    kLowShelfGain,
-    kLowMidFreq,
-    kLowMidGain,
-    kLowMidQ,
-    kHiMidFreq,
-    kHiMidGain,
-    kHiMidQ,
-    kHiShelfFreq,
-    kHiShelfGain,
-    kLowPassFreq,
-    kGain
-};
+using namespace TolvanEQParameters;
 
 const std::string kBundle = TOLVAN_EQ_VST3_BUNDLE;
 
@@ -195,7 +181,6 @@ TEST(TolvanEQFormats, MetersTickEvery512FramesInAaxAnd1025InVst3)
     ModuleHost module(TolvanEQ().module);
     ASSERT_TRUE(module.ok()) << module.error();
     TappedPair aax(module);
-    ASSERT_TRUE(aax.host().Setup(kRate, kBlock));
     tolvan::MeteringEnvelope vst3(kRate, kBlock, 2);
 
     // A full-scale peak in the first frame, then silence up to the tick of each build.

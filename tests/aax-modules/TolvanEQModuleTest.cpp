@@ -20,14 +20,10 @@ TEST(TolvanEQModule, SendsItsMeterAsGainEvery40Milliseconds)
     ModuleHost module(TOLVAN_EQ_AAX_MODULE);
     ASSERT_TRUE(module.ok()) << module.error();
     TappedPair pair(module);
-    ASSERT_TRUE(pair.host().Setup(kRate, kBlock));
     const auto& messages = pair.messages();
 
     // Before any audio, on the clock alone: one message per 40 ms, the meter at 0.
-    pair.AdvanceClock(39.0);
-    EXPECT_EQ(0u, messages.size());
-    pair.AdvanceClock(1.0);
-    ASSERT_EQ(1u, messages.size());
+    pair.FirstMessage();
     pair.AdvanceClock(80.0);
     ASSERT_EQ(3u, messages.size());
     for (const GainMessage& message : messages)
