@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <xmmintrin.h>
+
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -393,6 +395,25 @@ TEST_P(AaxModule, RecoversFromNonFiniteInput)
     EXPECT_GT(MaxDifference(Channels{std::vector<float>(output[0].begin() + 24000, output[0].end())},
                             Channels{std::vector<float>(24000)}),
               0.1f);
+}
+
+// The floating-point mode is the host's: a render call leaves it as it was, flush-to-zero or not (the
+// exception flags in the low six bits are the arithmetic's to set).
+TEST_P(AaxModule, LeavesTheHostsFloatingPointModeAsItFoundIt)
+{
+    ModuleHost host(module());
+    ASSERT_TRUE(host.ok()) << host.error();
+    host.Set(product().audibleId, product().audibleValue);
+    Channels input = Programme(4096);
+    input[0][7] = 1e-40f; // subnormal
+    const unsigned int hostMode = _mm_getcsr();
+    for (unsigned int mode : {hostMode & ~0x8040u, hostMode | 0x8040u}) // without and with FTZ and DAZ
+    {
+        _mm_setcsr(mode);
+        host.Process(input);
+        EXPECT_EQ(mode & ~0x3Fu, _mm_getcsr() & ~0x3Fu);
+    }
+    _mm_setcsr(hostMode);
 }
 
 TEST_P(AaxModule, RunsAtEveryHostRate)
