@@ -57,11 +57,21 @@ inline testtools::ToolRun AaxHost(const std::string& module, const std::vector<s
     return testtools::RunTool(words);
 }
 
+// The largest difference of two signals from a sample on. Signals of two shapes (a file that was not
+// written, a channel too few) fail the test and compare as NaN, which no bound holds.
 inline float MaxDifference(const Channels& a, const Channels& b, size_t from = 0)
 {
+    bool sameShape = a.size() == b.size();
+    for (size_t c = 0; sameShape && c < a.size(); ++c)
+        sameShape = a[c].size() == b[c].size();
+    if (!sameShape)
+    {
+        ADD_FAILURE() << "signals of different shapes";
+        return std::nanf("");
+    }
     float worst = 0.0f;
-    for (size_t c = 0; c < a.size() && c < b.size(); ++c)
-        for (size_t i = from; i < a[c].size() && i < b[c].size(); ++i)
+    for (size_t c = 0; c < a.size(); ++c)
+        for (size_t i = from; i < a[c].size(); ++i)
             worst = std::max(worst, std::fabs(a[c][i] - b[c][i]));
     return worst;
 }
