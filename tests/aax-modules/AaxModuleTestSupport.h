@@ -168,14 +168,6 @@ public:
     }
     void SetBypass(bool on) { Set(plugin->masterBypassId(), on ? 1.0 : 0.0); }
 
-    std::map<std::string, AAXHostInstance::Parameter> Parameters() const
-    {
-        std::map<std::string, AAXHostInstance::Parameter> byId;
-        for (AAXHostInstance::Parameter& p : plugin->parameters())
-            byId[p.id] = std::move(p);
-        return byId;
-    }
-
     std::vector<char> Chunk()
     {
         const AAXHostInstance::ChunkRead read = plugin->getChunk(plugin->chunkId());
