@@ -87,6 +87,7 @@ void BM_CorvaneCompressorProcessorAutomation(benchmark::State& state)
                   host.QueueForProcessor(params::kBlend, 0.5 + 0.5 * x);
               });
 }
+
 // The steady setting through the built module's render procedure, as an AAX host calls it: the
 // wrapper's 32-bit buffers, host changes and timers on top of the processor.
 void BM_CorvaneCompressorModuleSteady(benchmark::State& state)

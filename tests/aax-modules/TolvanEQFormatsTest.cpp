@@ -105,44 +105,36 @@ TEST(TolvanEQFormats, ChangesStartAtOnceInAaxAndGlideInVst3)
     ASSERT_TRUE(aax.ok()) << aax.error();
     const std::vector<ParameterPair> ids = ParameterPairs(TolvanEQ(), kBundle);
     ASSERT_EQ(13u, ids.size());
+    // The same positions for both, as the AAX module converts the plain values.
     const auto position = [&](int index, double plain)
     { return PositionText(PositionOf(aax, index, plain)); };
+    std::vector<std::string> vst3Commands;
+    const auto vst3Set = [&](int index, double plain) {
+        vst3Commands.insert(vst3Commands.end(), {"set", ids[index].vst3Id, position(index, plain)});
+    };
+    const auto aaxSet = [&](int index, double plain)
+    { aax.Set(std::to_string(index), std::stod(position(index, plain))); };
 
     const Channels first = aaxtest::Noise(2, 300);
     const Channels second = aaxtest::Noise(2, 48000, 0.5f, 2);
     testwav::Write(TempFile("first.wav"), first);
     testwav::Write(TempFile("second.wav"), second);
-    const testtools::ToolRun vst3 = Vst3Host(kBundle, {"set",
-                                                       ids[kHiPassFreq].vst3Id,
-                                                       position(kHiPassFreq, 105.0),
-                                                       "set",
-                                                       ids[kLowPassFreq].vst3Id,
-                                                       position(kLowPassFreq, 8200.0),
-                                                       "prepare",
-                                                       "48000",
-                                                       "512",
-                                                       "stereo",
-                                                       "float",
-                                                       "process",
-                                                       TempFile("first.wav"),
-                                                       TempFile("vst3-first.wav"),
-                                                       "set",
-                                                       ids[kHiMidGain].vst3Id,
-                                                       position(kHiMidGain, 12.0),
-                                                       "set",
-                                                       ids[kGain].vst3Id,
-                                                       position(kGain, -6.0),
-                                                       "process",
-                                                       TempFile("second.wav"),
-                                                       TempFile("vst3-second.wav")});
+    vst3Set(kHiPassFreq, 105.0);
+    vst3Set(kLowPassFreq, 8200.0);
+    vst3Commands.insert(vst3Commands.end(), {"prepare", "48000", "512", "stereo", "float", "process",
+                                             TempFile("first.wav"), TempFile("vst3-first.wav")});
+    vst3Set(kHiMidGain, 12.0);
+    vst3Set(kGain, -6.0);
+    vst3Commands.insert(vst3Commands.end(), {"process", TempFile("second.wav"), TempFile("vst3-second.wav")});
+    const testtools::ToolRun vst3 = Vst3Host(kBundle, vst3Commands);
     ASSERT_EQ(0, vst3.status) << vst3.out;
 
     // The AAX side in the host's library, so that the change comes between the same two blocks.
-    aax.Set("0", std::stod(position(kHiPassFreq, 105.0)));
-    aax.Set("11", std::stod(position(kLowPassFreq, 8200.0)));
+    aaxSet(kHiPassFreq, 105.0);
+    aaxSet(kLowPassFreq, 8200.0);
     EXPECT_LT(MaxDifference(testwav::Read(TempFile("vst3-first.wav")), aax.Process(first)), 1e-5f);
-    aax.Set("7", std::stod(position(kHiMidGain, 12.0)));
-    aax.Set("12", std::stod(position(kGain, -6.0)));
+    aaxSet(kHiMidGain, 12.0);
+    aaxSet(kGain, -6.0);
     const Channels aaxSecond = aax.Process(second);
     const Channels vst3Second = testwav::Read(TempFile("vst3-second.wav"));
     EXPECT_GT(MaxDifference(vst3Second, aaxSecond), 1e-3f);        // while the change moves in
