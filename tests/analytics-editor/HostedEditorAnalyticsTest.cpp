@@ -34,7 +34,7 @@ protected:
     std::vector<juce::var> receivedEvents() const
     {
         std::vector<juce::var> events;
-        for (const auto& request : requestsWith("events"))
+        for (const auto& request : server.getRequestsWith("events"))
             for (const auto& event : eventsOf(request))
                 events.push_back(event);
         return events;
@@ -128,7 +128,7 @@ TEST_P(HostedEditorStartTest, OpeningTheEditorReportsTheStartAtOnceAndBeginsASes
     EXPECT_EQ(segments["plugin-format"].toString(), "VST3");
     EXPECT_EQ(segments["name"].toString(), GetParam().name);
 
-    const auto begin = requestsWith("begin_session")[0];
+    const auto begin = server.getRequestsWith("begin_session")[0];
     EXPECT_EQ(begin.field("begin_session"), "1");
     EXPECT_EQ(begin.field("device_id"), userIdFile().loadFileAsString());
     EXPECT_TRUE(begin.has("metrics"));
@@ -171,7 +171,7 @@ TEST_F(HostedEditorAnalyticsTest, EachOpeningIsASessionAndTheInstanceEndsAfterTh
     ASSERT_EQ(receivedEvents("instance-start").size(), 1u) << "no second start";
     EXPECT_EQ(receivedEvents("instance-end")[0]["segmentation"]["id"],
               receivedEvents("instance-start")[0]["segmentation"]["id"]);
-    for (const auto& end : requestsWith("end_session"))
+    for (const auto& end : server.getRequestsWith("end_session"))
         EXPECT_TRUE(end.field("session_duration").containsOnly("0123456789")) << end.body;
     EXPECT_FALSE(eventsFile().exists());
     expectSoundRequests();

@@ -1,7 +1,6 @@
 // The editor shell's analytics session in this process, on a real display (run-with-display.sh): the
 // session follows the editor onto and off the screen however it gets there, and an editor that never
 // shows reports nothing.
-#include "AnalyticsParameters.h"
 #include "AnalyticsTestSupport.h"
 #include "EditorFixture.h"
 
@@ -15,16 +14,6 @@ juce::String ardixPluginSuite::getProductName()
 
 namespace
 {
-quorindal::analytics::CountlyParameters serverForThisTest;
-}
-
-quorindal::analytics::CountlyParameters ardixPluginSuite::getAnalyticsParameters()
-{
-    return serverForThisTest;
-}
-
-namespace
-{
 using namespace analyticsTest;
 using Consent = quorindal::analytics::Model::Consent;
 using testing::ElementsAre;
@@ -32,12 +21,6 @@ using testing::ElementsAre;
 class PluginEditorSessionTest : public AnalyticsTest
 {
 protected:
-    void SetUp() override
-    {
-        AnalyticsTest::SetUp();
-        serverForThisTest = parametersFor(server);
-    }
-
     void TearDown() override
     {
         editor.reset();

@@ -89,7 +89,7 @@ TEST_F(AnalyticsPluginTest, AnAnswerGivenElsewhereReachesBothProductsAndEachSend
     writeConsent(true);
 
     ASSERT_TRUE(waitForRequestsWith("begin_session", 2, 3s)) << "one from each plug-in binary";
-    const auto begin = requestsWith("begin_session")[0];
+    const auto begin = server.getRequestsWith("begin_session")[0];
     EXPECT_THAT(begin.problems, testing::IsEmpty());
     const auto metrics = begin.json("metrics");
     EXPECT_EQ(metrics["_app_version"].toString(), "2.0.4");

@@ -4,6 +4,7 @@
 #include "LoopbackAnalytics.h"
 #include "ScopedTemporaryHome.h"
 #include "StandInCountlyServer.h"
+#include "StoredConsent.h"
 
 #include <gtest/gtest.h>
 
@@ -58,28 +59,12 @@ protected:
     juce::File userIdFile() const { return analyticsFolder().getChildFile("user.id"); }
 
     /** What another instance writes when its user answers. */
-    void writeConsent(bool granted)
-    {
-        consentFile().replaceWithText(
-            juce::String("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<Analytics>\n"
-                         "  <UserPreferences userConsentsToAnalytics=\"") +
-                (granted ? "1" : "0") + "\"/>\n</Analytics>\n",
-            false, false, "\r\n");
-    }
-
-    std::vector<countlyStandIn::CountlyRequest> requestsWith(const juce::String& field) const
-    {
-        std::vector<countlyStandIn::CountlyRequest> matching;
-        for (const auto& request : server.getRequests())
-            if (request.has(field))
-                matching.push_back(request);
-        return matching;
-    }
+    void writeConsent(bool granted) { analyticsTest::writeStoredConsent(analyticsFolder(), granted); }
 
     /** Runs the message loop until `count` requests carry `field`; false at the time-out. */
     bool waitForRequestsWith(const juce::String& field, size_t count, std::chrono::milliseconds timeout) const
     {
-        return runMessageLoopUntil([&] { return requestsWith(field).size() >= count; }, timeout);
+        return runMessageLoopUntil([&] { return server.getRequestsWith(field).size() >= count; }, timeout);
     }
 
     /** The event types stored in "events.json", read as text. */
