@@ -172,7 +172,8 @@ TEST_F(HostedEditorAnalyticsTest, EachOpeningIsASessionAndTheInstanceEndsAfterTh
     EXPECT_EQ(receivedEvents("instance-end")[0]["segmentation"]["id"],
               receivedEvents("instance-start")[0]["segmentation"]["id"]);
     for (const auto& end : server.getRequestsWith("end_session"))
-        EXPECT_TRUE(end.field("session_duration").containsOnly("0123456789")) << end.body;
+        EXPECT_TRUE(std::regex_match(end.field("session_duration").toStdString(), std::regex("[0-9]+")))
+            << end.body;
     EXPECT_FALSE(eventsFile().exists());
     expectSoundRequests();
 }

@@ -1,6 +1,6 @@
 // The editor shell's analytics session in this process, on a real display (run-with-display.sh): the
-// session follows the editor onto and off the screen however it gets there, and an editor that never
-// shows reports nothing.
+// session follows the editor as it or its host window is shown and hidden and as it moves into and out
+// of that window; an editor that never shows reports nothing.
 #include "AnalyticsTestSupport.h"
 #include "EditorFixture.h"
 
