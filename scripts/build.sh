@@ -9,5 +9,6 @@ cmake -S "$repo" -B "$repo/build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$repo/build" --target plugins
 
 echo
-echo "Plug-ins:"
-find "$repo/build" -name "*.vst3" -maxdepth 6 -type d | sed "s|$repo/||"
+echo "Plug-ins (VST3 and AAX bundles; the tests' fixtures left out):"
+find "$repo/build" -maxdepth 6 -type d \( -name "*.vst3" -o -name "*.aaxplugin" \) -not -path "$repo/build/tests/*" |
+    sort | sed "s|$repo/||"

@@ -194,6 +194,11 @@ bool PluginFilter::hasEditor() const
 {
     if (!editorFactory)
         return false;
+    // VST3 hosts ask from their own thread, beside which JUCE runs the plug-in's message thread on Linux
+    // until an editor is attached. A throwaway editor built and destroyed there races that thread's
+    // updates of its controls (a crash); the products always make an editor, so that is the answer.
+    if (!juce::MessageManager::existsAndIsCurrentThread())
+        return true;
     auto& self = const_cast<PluginFilter&>(*this);
     return editorFactory(self) != nullptr;
 }

@@ -1,6 +1,7 @@
 // The AAX compressor through the framework's process, as the AAX wrapper renders: stereo 512-sample
 // blocks of 32-bit floats at 48 kHz. Programme and settings are those of the VST3 processor's
 // benchmark (bench/compressor-plugin).
+#include "AaxModuleBench.h"
 #include "CorvaneCompressorFactory.h"
 #include "CorvaneCompressorParameters.h"
 #include "CorvaneCompressorProduct.h"
@@ -9,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace
@@ -85,9 +87,22 @@ void BM_CorvaneCompressorProcessorAutomation(benchmark::State& state)
                   host.QueueForProcessor(params::kBlend, 0.5 + 0.5 * x);
               });
 }
+
+// The steady setting through the built module's render procedure, as an AAX host calls it: the
+// wrapper's 32-bit buffers, host changes and timers on top of the processor.
+void BM_CorvaneCompressorModuleSteady(benchmark::State& state)
+{
+    aaxbench::RenderModule(state, CORVANE_COMPRESSOR_AAX_MODULE,
+                           {{std::to_string(params::kThreshold), 0.5},
+                            {std::to_string(params::kRatio), 0.5},
+                            {std::to_string(params::kMakeUpGain), 6.0 / 40.0},
+                            {std::to_string(params::kAutoRelease), state.range(0) != 0 ? 1.0 : 0.0}},
+                           MakeProgramme(), kBlock);
+}
 } // namespace
 
 BENCHMARK(BM_CorvaneCompressorProcessorSteady)->ArgName("autoRelease")->Arg(1)->Arg(0);
 BENCHMARK(BM_CorvaneCompressorProcessorAutomation)->ArgName("autoRelease")->Arg(1)->Arg(0);
+BENCHMARK(BM_CorvaneCompressorModuleSteady)->ArgName("autoRelease")->Arg(1)->Arg(0);
 
 BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 // The AAX EQ through the framework's process, as the AAX wrapper renders: stereo 512-sample blocks of
 // 32-bit floats at 48 kHz. The settings are those of the VST3 engine's benchmark (bench/eq-plugin).
+#include "AaxModuleBench.h"
 #include "FrameworkPluginHost.h"
 #include "TolvanEQFactory.h"
 #include "TolvanEQParameters.h"
@@ -9,6 +10,8 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -18,25 +21,29 @@ namespace params = TolvanEQParameters;
 constexpr int kBlock = 512;
 constexpr double kRate = 48000.0;
 
+// Every band does some work: gains away from 0 dB, filters inside the audio band.
+const std::pair<int, double> kEveryBandOn[] = {{params::kHiPassFreq, 0.4},  {params::kLowShelfGain, 0.7},
+                                               {params::kLowMidGain, 0.3},  {params::kHiMidGain, 0.65},
+                                               {params::kHiShelfGain, 0.6}, {params::kLowPassFreq, 0.8},
+                                               {params::kGain, 0.55}};
+
+std::vector<std::vector<float>> MakeSignal()
+{
+    std::vector<std::vector<float>> signal(2, std::vector<float>(kBlock));
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < kBlock; ++i)
+            signal[c][i] = static_cast<float>(0.5 * std::sin(0.031 * i + c) + 0.25 * std::sin(0.77 * i));
+    return signal;
+}
+
 struct Eq
 {
     explicit Eq(bool everyBandOn)
     {
         host.Setup(kRate, kBlock);
         if (everyBandOn)
-        {
-            // Every band does some work: gains away from 0 dB, filters inside the audio band.
-            host.SetParameter(params::kHiPassFreq, 0.4);
-            host.SetParameter(params::kLowShelfGain, 0.7);
-            host.SetParameter(params::kLowMidGain, 0.3);
-            host.SetParameter(params::kHiMidGain, 0.65);
-            host.SetParameter(params::kHiShelfGain, 0.6);
-            host.SetParameter(params::kLowPassFreq, 0.8);
-            host.SetParameter(params::kGain, 0.55);
-        }
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < kBlock; ++i)
-                signal[c][i] = static_cast<float>(0.5 * std::sin(0.031 * i + c) + 0.25 * std::sin(0.77 * i));
+            for (const auto& [id, value] : kEveryBandOn)
+                host.SetParameter(id, value);
     }
 
     void ProcessOneBlock()
@@ -51,7 +58,7 @@ struct Eq
     Steinberg::IPtr<Steinberg::IPluginFactory> factory =
         Steinberg::owned(TolvanEQFactory::GetPluginFactory());
     aaxtest::FrameworkPluginHost host{factory, TolvanEQProduct::kProcessorClassId};
-    std::vector<std::vector<float>> signal{2, std::vector<float>(kBlock)};
+    std::vector<std::vector<float>> signal = MakeSignal();
     std::vector<std::vector<float>> output{2, std::vector<float>(kBlock)};
 };
 
@@ -100,9 +107,20 @@ void automated(benchmark::State& state)
     ReportPerStereoSample(state);
 }
 
+// The same steady settings through the built module's render procedure, as an AAX host calls it: the
+// wrapper's 32-bit buffers, host changes and timers on top of the processor.
+void module(benchmark::State& state)
+{
+    aaxbench::HostSettings settings;
+    for (const auto& [id, value] : kEveryBandOn)
+        settings.emplace_back(std::to_string(id), value);
+    aaxbench::RenderModule(state, TOLVAN_EQ_AAX_MODULE, settings, MakeSignal(), kBlock);
+}
+
 BENCHMARK(steady);
 BENCHMARK(defaults);
 BENCHMARK(automated);
+BENCHMARK(module);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -30,6 +30,7 @@ MainControls::MainControls(ardixPluginSuite::PluginFilter& filterToUse)
     place(levelMeter, editorLayout::levelMeter.bounds);
     addAndMakeVisible(levelMeter);
     place(gainReductionMeter, editorLayout::gainReductionMeter.bounds);
+    gainReductionMeter.setLevel(1.0f); // no reduction until an engine says otherwise
     addAndMakeVisible(gainReductionMeter);
     thresholdMeter.setColour(ardixPluginSuite::MeterComponent::needleColourId,
                              juce::Colour(thresholdNeedleColour));

@@ -48,6 +48,6 @@ private:
     CComp engine;
     juce::AudioBuffer<double> workBuffer;
     std::atomic<float> levelMeter{0.0f};
-    std::atomic<float> gainReductionMeter{0.0f};
+    std::atomic<float> gainReductionMeter{1.0f};
 };
 } // namespace corvane

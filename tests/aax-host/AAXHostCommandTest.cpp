@@ -1,47 +1,22 @@
 // ardix-aax-host as a script uses it: its outputs, files and exit codes.
+#include "ToolRun.h"
+#include "WavFiles.h"
+
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace
 {
-struct HostRun
-{
-    int status;
-    std::string out;
-};
+using testtools::ToolRun;
 
-std::string Quote(const std::string& word)
+ToolRun Host(const std::vector<std::string>& args, const char* module = ARDIX_FIXTURE_MODULE)
 {
-    std::string quoted = "'";
-    for (char c : word)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-HostRun Host(const std::vector<std::string>& args, const char* module = ARDIX_FIXTURE_MODULE)
-{
-    std::string command = Quote(ARDIX_AAX_HOST) + " " + Quote(module);
-    for (const std::string& arg : args)
-        command += " " + Quote(arg);
-    command += " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    HostRun run{-1, {}};
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.out.append(buffer, got);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    std::vector<std::string> words{ARDIX_AAX_HOST, module};
+    words.insert(words.end(), args.begin(), args.end());
+    return testtools::RunTool(words);
 }
 
 std::string TempPath(const std::string& name)
@@ -74,21 +49,11 @@ void WriteWav16(const std::string& path, int channels, int frames)
         put(static_cast<uint32_t>(static_cast<int16_t>(16384)), 2);
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
-
-std::vector<float> ReadFloatWav(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::vector<float> samples(bytes.size() > 44 ? (bytes.size() - 44) / 4 : 0);
-    if (!samples.empty())
-        std::memcpy(samples.data(), bytes.data() + 44, samples.size() * 4);
-    return samples;
-}
 } // namespace
 
 TEST(AAXHostCommand, DescribePrintsTheRegistrationAsOneJsonLine)
 {
-    const HostRun run = Host({"describe"});
+    const ToolRun run = Host({"describe"});
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(run.out.find('\n'), run.out.size() - 1);
     for (const char* fact :
@@ -101,7 +66,7 @@ TEST(AAXHostCommand, DescribePrintsTheRegistrationAsOneJsonLine)
 
 TEST(AAXHostCommand, ParamsListsOneLinePerParameter)
 {
-    const HostRun run = Host({"set", "0", "1", "params"});
+    const ToolRun run = Host({"set", "0", "1", "params"});
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "\tMaster Bypass\t0\tbypass");
     EXPECT_NE(run.out.find("\n0\tHiPassFreq\t1\t330.0 Hz\n"), std::string::npos) << run.out;
@@ -114,21 +79,23 @@ TEST(AAXHostCommand, ProcessesAFileAndBypassPassesIt)
     const std::string processed = TempPath("processed.wav");
     const std::string bypassed = TempPath("bypassed.wav");
     WriteWav16(input, 2, 3000);
-    const HostRun run = Host({"prepare", "48000", "1500", "stereo", "process", input, processed, "bypass",
+    const ToolRun run = Host({"prepare", "48000", "1500", "stereo", "process", input, processed, "bypass",
                               "on", "process", input, bypassed});
     ASSERT_EQ(run.status, 0) << run.out;
-    const std::vector<float> halved = ReadFloatWav(processed);
-    const std::vector<float> passed = ReadFloatWav(bypassed);
-    ASSERT_EQ(halved.size(), 6000u);
-    ASSERT_EQ(passed.size(), 6000u);
-    EXPECT_FLOAT_EQ(halved[5999], 0.25f);
-    EXPECT_FLOAT_EQ(passed[5999], 0.5f);
+    const testwav::Channels halved = testwav::Read(processed);
+    const testwav::Channels passed = testwav::Read(bypassed);
+    ASSERT_EQ(halved.size(), 2u);
+    ASSERT_EQ(passed.size(), 2u);
+    ASSERT_EQ(halved[1].size(), 3000u);
+    ASSERT_EQ(passed[1].size(), 3000u);
+    EXPECT_FLOAT_EQ(halved[1][2999], 0.25f);
+    EXPECT_FLOAT_EQ(passed[1][2999], 0.5f);
 }
 
 TEST(AAXHostCommand, SavesAndLoadsTheChunk)
 {
     const std::string chunk = TempPath("state.chunk");
-    HostRun run = Host({"set", "3", "0.75", "save-chunk", chunk, "chunk-size"});
+    ToolRun run = Host({"set", "3", "0.75", "save-chunk", chunk, "chunk-size"});
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(run.out, "156\n");
     run = Host({"load-chunk", chunk, "params"});
@@ -164,12 +131,12 @@ TEST(AAXHostCommand, BadInputGivesAMessageAndAnExitCode)
     };
     for (const Case& c : cases)
     {
-        const HostRun run = Host(c.args);
+        const ToolRun run = Host(c.args);
         EXPECT_EQ(run.status, c.status) << c.args[0] << ": " << run.out;
         EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
         EXPECT_EQ(run.out.rfind("ardix-aax-host: ", 0), 0u) << run.out;
     }
-    const HostRun missing = Host({"describe"}, "/nonexistent/Nothing.aaxplugin");
+    const ToolRun missing = Host({"describe"}, "/nonexistent/Nothing.aaxplugin");
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.out.find("no module at"), std::string::npos);
 }

@@ -1,9 +1,6 @@
 // The analytics of the VST3 plug-ins as a host runs them: the loopback builds of both products
 // loaded from their bundles, in this process and in a second one, reporting to a stand-in server.
-#include "HostedPlugin.h"
-#include "LoopbackAnalytics.h"
-#include "ScopedTemporaryHome.h"
-#include "StandInCountlyServer.h"
+#include "LoopbackPluginTest.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,15 +9,10 @@
 
 namespace
 {
-using analyticsTest::ScopedTemporaryHome;
-using ardix::testhost::HostedPlugin;
-using countlyStandIn::CountlyRequest;
 using countlyStandIn::Reply;
-using countlyStandIn::StandInCountlyServer;
+using loopbackTest::compressorBundle;
+using loopbackTest::eqBundle;
 using namespace std::chrono_literals;
-
-const juce::File eqBundle{LOOPBACK_EQ_BUNDLE};
-const juce::File compressorBundle{LOOPBACK_COMPRESSOR_BUNDLE};
 
 /** A second process running one instance of a plug-in for a while. */
 class OtherProcess
@@ -47,72 +39,10 @@ private:
     bool started = false;
 };
 
-class AnalyticsPluginTest : public testing::Test
+class AnalyticsPluginTest : public loopbackTest::LoopbackPluginTest
 {
 protected:
-    void SetUp() override
-    {
-        ::setenv(loopbackAnalytics::serverVariable, server.getBaseUrl().toRawUTF8(), 1);
-        analyticsFolder().createDirectory();
-    }
-
-    void TearDown() override { ::unsetenv(loopbackAnalytics::serverVariable); }
-
-    std::unique_ptr<HostedPlugin> load(const juce::File& bundle)
-    {
-        juce::String error;
-        auto plugin = HostedPlugin::load(bundle, error);
-        EXPECT_NE(plugin, nullptr) << error;
-        return plugin;
-    }
-
-    juce::File analyticsFolder() const { return home.getAnalyticsFolder(); }
-    juce::File consentFile() const { return analyticsFolder().getChildFile("analytics.xml"); }
-    juce::File eventsFile() const { return analyticsFolder().getChildFile("events.json"); }
     juce::File crashLog() const { return analyticsFolder().getChildFile("crash-log.json"); }
-
-    /** What another instance writes when its user answers. */
-    void writeConsent(bool granted)
-    {
-        consentFile().replaceWithText(
-            juce::String("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<Analytics>\n"
-                         "  <UserPreferences userConsentsToAnalytics=\"") +
-                (granted ? "1" : "0") + "\"/>\n</Analytics>\n",
-            false, false, "\r\n");
-    }
-
-    std::vector<CountlyRequest> requestsWith(const juce::String& field) const
-    {
-        std::vector<CountlyRequest> matching;
-        for (const auto& request : server.getRequests())
-            if (request.has(field))
-                matching.push_back(request);
-        return matching;
-    }
-
-    /** Waits until `count` requests carry `field`; false at the time-out. */
-    bool waitForRequestsWith(const juce::String& field, size_t count, std::chrono::milliseconds timeout) const
-    {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        for (auto seen = size_t{0}; requestsWith(field).size() < count; seen = server.getNumRequests())
-            if (!server.waitForRequests(seen + 1, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                      end - std::chrono::steady_clock::now())))
-                return requestsWith(field).size() >= count;
-        return true;
-    }
-
-    /** The event types stored in "events.json", read as text. */
-    std::vector<int> storedEventTypes() const
-    {
-        std::vector<int> types;
-        const auto events = juce::JSON::parse(eventsFile().loadFileAsString())["events"];
-        for (int i = 0; i < events.size(); ++i)
-            types.push_back(static_cast<int>(events[i]["eventType"]));
-        return types;
-    }
-
-    ScopedTemporaryHome home;
-    StandInCountlyServer server{loopbackAnalytics::appKey, loopbackAnalytics::salt};
 };
 
 TEST_F(AnalyticsPluginTest, AFreshInstanceOnlyMakesItsUserId)
@@ -122,7 +52,7 @@ TEST_F(AnalyticsPluginTest, AFreshInstanceOnlyMakesItsUserId)
     plugin.reset();
 
     juce::MemoryBlock bytes;
-    analyticsFolder().getChildFile("user.id").loadFileAsData(bytes);
+    userIdFile().loadFileAsData(bytes);
     EXPECT_TRUE(std::regex_match(bytes.toString().toStdString(),
                                  std::regex("^[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}$")))
         << bytes.toString();
@@ -147,7 +77,7 @@ TEST_F(AnalyticsPluginTest, WithConsentAnEarlierRunsCrashLogAndEventsGoFirst)
     EXPECT_EQ(requests[0].field("crash"), R"({"_error": "x"})");
     EXPECT_EQ(requests[1].field("events"),
               R"([{"key": "instance-end", "count": 1, "timestamp": 1700000000, "segmentation": null}])");
-    EXPECT_EQ(requests[1].field("device_id"), analyticsFolder().getChildFile("user.id").loadFileAsString());
+    EXPECT_EQ(requests[1].field("device_id"), userIdFile().loadFileAsString());
     EXPECT_FALSE(crashLog().exists());
     EXPECT_FALSE(eventsFile().exists());
 }
@@ -159,7 +89,7 @@ TEST_F(AnalyticsPluginTest, AnAnswerGivenElsewhereReachesBothProductsAndEachSend
     writeConsent(true);
 
     ASSERT_TRUE(waitForRequestsWith("begin_session", 2, 3s)) << "one from each plug-in binary";
-    const auto begin = requestsWith("begin_session")[0];
+    const auto begin = server.getRequestsWith("begin_session")[0];
     EXPECT_THAT(begin.problems, testing::IsEmpty());
     const auto metrics = begin.json("metrics");
     EXPECT_EQ(metrics["_app_version"].toString(), "2.0.4");

@@ -1,22 +1,10 @@
 #include "AnalyticsController.h"
-#include "AnalyticsParameters.h"
 #include "AnalyticsSession.h"
 #include "AnalyticsTestSupport.h"
 
 #include <gmock/gmock.h>
 
 #include <regex>
-
-namespace
-{
-quorindal::analytics::CountlyParameters serverForThisTest;
-}
-
-// Replaces the built-in settings of the plug-ins: the instance analytics report to the test's server.
-quorindal::analytics::CountlyParameters ardixPluginSuite::getAnalyticsParameters()
-{
-    return serverForThisTest;
-}
 
 namespace
 {
@@ -31,12 +19,6 @@ constexpr int usageEvent = 0, sessionBegin = 1, sessionEnd = 2;
 class AnalyticsControllerTest : public AnalyticsTest
 {
 protected:
-    void SetUp() override
-    {
-        AnalyticsTest::SetUp();
-        serverForThisTest = parametersFor(server);
-    }
-
     std::unique_ptr<AnalyticsController> makeInstance(const juce::String& name = "Quorindal Tolvan EQ")
     {
         return std::make_unique<AnalyticsController>(consentModel, name);

@@ -4,6 +4,7 @@
 #include "HostCommandLine.h"
 #include "ScopedTemporaryHome.h"
 #include "StandInCountlyServer.h"
+#include "StoredConsent.h"
 
 #include <gtest/gtest.h>
 
@@ -77,12 +78,7 @@ inline std::vector<juce::String> toVector(const juce::StringArray& strings)
 
 inline void writeConsentFile(bool granted)
 {
-    const auto file = quorindal::analytics::getAnalyticsFolder().getChildFile("analytics.xml");
-    file.getParentDirectory().createDirectory();
-    file.replaceWithText(juce::String("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<Analytics>\n"
-                                      "  <UserPreferences userConsentsToAnalytics=\"") +
-                             (granted ? "1" : "0") + "\"/>\n</Analytics>\n",
-                         false, false, "\r\n");
+    writeStoredConsent(quorindal::analytics::getAnalyticsFolder(), granted);
 }
 
 inline quorindal::analytics::CountlyParameters
@@ -90,6 +86,10 @@ parametersFor(const countlyStandIn::StandInCountlyServer& server)
 {
     return {appKey, juce::String(salt), juce::URL(server.getBaseUrl())};
 }
+
+/** What the instance analytics of the shell get from getAnalyticsParameters() in an executable that
+    compiles TestAnalyticsParameters.cpp: the running AnalyticsTest's server. */
+inline quorindal::analytics::CountlyParameters instanceAnalyticsParameters;
 
 /** Skips unless the process runs with exactly the switches a test asks for, so that each ctest run
     of this executable (none, --bypass-analytics, --test-analytics) picks its own tests. */
@@ -107,6 +107,7 @@ protected:
     {
         if (!runsWithSwitches(false, false))
             GTEST_SKIP() << "runs without the analytics switches";
+        instanceAnalyticsParameters = parametersFor(server);
     }
 
     ScopedTemporaryHome home;

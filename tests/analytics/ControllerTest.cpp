@@ -50,15 +50,6 @@ protected:
         crashLog().replaceWithText(text);
     }
 
-    std::vector<countlyStandIn::CountlyRequest> requestsWith(const juce::String& field) const
-    {
-        std::vector<countlyStandIn::CountlyRequest> matching;
-        for (const auto& request : server.getRequests())
-            if (request.has(field))
-                matching.push_back(request);
-        return matching;
-    }
-
     ScopedRecorder recorder;
 };
 
@@ -118,7 +109,7 @@ TEST_F(ControllerTest, AGrantInOneInstanceReachesTheOtherThroughTheFile)
     EXPECT_EQ(recorder.eventsOfType(sessionBegin).size(), 2u);
 
     ASSERT_TRUE(server.waitForRequests(1, 5s));
-    EXPECT_EQ(requestsWith("begin_session").size(), 1u) << "both begins in one batch";
+    EXPECT_EQ(server.getRequestsWith("begin_session").size(), 1u) << "both begins in one batch";
 }
 
 TEST_F(ControllerTest, AWithdrawalEndsTheSessionAndNothingLeavesAfterIt)
@@ -158,7 +149,7 @@ TEST_F(ControllerTest, DestroyingItDuringASessionLogsTheEndFirst)
     instance.reset();
     EXPECT_EQ(recorder.eventsOfType(sessionEnd).size(), 1u);
 
-    const auto sent = requestsWith("end_session").size();
+    const auto sent = server.getRequestsWith("end_session").size();
     size_t stored = 0;
     for (const auto& event :
          quorindal::analytics::EventsFile(quorindal::analytics::getAnalyticsFolder()).takeAll())

@@ -29,7 +29,7 @@ TEST(CorvaneCompressorFactoryTest, EveryCallReturnsTheSameFactoryWithOneMoreRefe
 
 TEST(CorvaneCompressorFactoryTest, ModuleExportsGetPluginFactory)
 {
-    aaxtest::ExpectModuleExportsFactory(CORVANE_COMPRESSOR_AAX_PROBE_MODULE, kClasses);
+    aaxtest::ExpectModuleExportsFactory(CORVANE_COMPRESSOR_AAX_MODULE_FILE, kClasses);
 }
 
 TEST(CorvaneCompressorFactoryTest, ProcessorUidIsTheProcessorClass)

@@ -121,11 +121,15 @@ TEST_F(CompressorEditorTest, NeedlesFollowTheEngineAndTheThresholdMarksTheInputS
     EXPECT_EQ(controls().getLevelMeter().findColour(ardixPluginSuite::MeterComponent::needleColourId),
               juce::Colours::black);
 
-    controls().refreshMeters(); // no engine yet: nothing moves
+    controls().refreshMeters(); // no engine yet: nothing moves, and nothing shows a reduction
     EXPECT_FLOAT_EQ(degrees(controls().getLevelMeter().getNeedleAngle()), -30.0f);
     EXPECT_FLOAT_EQ(degrees(threshold.getNeedleAngle()), -20.0f);
+    EXPECT_FLOAT_EQ(degrees(controls().getGainReductionMeter().getNeedleAngle()), 30.0f);
 
     filter->prepareToPlay(48000.0, 1024);
+    controls().refreshMeters(); // an engine that has not reached its first meter tick
+    EXPECT_FLOAT_EQ(degrees(controls().getGainReductionMeter().getNeedleAngle()), 30.0f);
+
     const std::pair<float, float> thresholdAngles[] = {{-50.0f, -20.0f}, {-30.0f, 0.0f}, {-10.0f, 20.0f}};
     for (auto [dB, angle] : thresholdAngles)
     {

@@ -95,6 +95,15 @@ std::vector<CountlyRequest> StandInCountlyServer::getRequests() const
     return requests;
 }
 
+std::vector<CountlyRequest> StandInCountlyServer::getRequestsWith(const juce::String& name) const
+{
+    std::vector<CountlyRequest> matching;
+    for (const auto& request : getRequests())
+        if (request.has(name))
+            matching.push_back(request);
+    return matching;
+}
+
 size_t StandInCountlyServer::getNumRequests() const
 {
     std::lock_guard<std::mutex> lock(mutex);

@@ -40,6 +40,8 @@ public:
     void releaseHungRequests();
 
     std::vector<CountlyRequest> getRequests() const;
+    /** The requests that carry the form field `name`, in the order they arrived. */
+    std::vector<CountlyRequest> getRequestsWith(const juce::String& name) const;
     size_t getNumRequests() const;
     /** Waits until at least `count` requests arrived or the time-out passed; true when they did. */
     bool waitForRequests(size_t count, std::chrono::milliseconds timeout) const;

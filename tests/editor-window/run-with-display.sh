@@ -36,10 +36,11 @@ for candidate in $(seq 90 189); do
     server=$!
     for _ in $(seq 100); do
         kill -0 "$server" 2>/dev/null || break
-        # The socket may be another run's that won the same display: ours must still be alive after it.
-        if [ -S "/tmp/.X11-unix/X$candidate" ]; then
-            sleep 0.2
-            kill -0 "$server" 2>/dev/null && number=$candidate
+        # Another run may be starting a server on the same display: the lock file names the one that won
+        # it, and a loser only ends once it finds that out.
+        owner="$(tr -d ' \n' 2>/dev/null <"/tmp/.X${candidate}-lock" || true)"
+        if [ "$owner" = "$server" ] && [ -S "/tmp/.X11-unix/X$candidate" ]; then
+            number=$candidate
             break
         fi
         sleep 0.05

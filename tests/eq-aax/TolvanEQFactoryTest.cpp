@@ -27,7 +27,7 @@ TEST(TolvanEQFactoryTest, EveryCallReturnsTheSameFactoryWithOneMoreReference)
 
 TEST(TolvanEQFactoryTest, ModuleExportsGetPluginFactory)
 {
-    aaxtest::ExpectModuleExportsFactory(TOLVAN_EQ_AAX_PROBE_MODULE, kClasses);
+    aaxtest::ExpectModuleExportsFactory(TOLVAN_EQ_AAX_MODULE_FILE, kClasses);
 }
 
 TEST(TolvanEQFactoryTest, ProcessorUidIsTheProcessorClass)

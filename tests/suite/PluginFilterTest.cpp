@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <limits>
+#include <thread>
 #include <xmmintrin.h>
 
 juce::String ardixPluginSuite::getProductName()
@@ -498,5 +499,27 @@ TEST(PluginFilterFactoriesTest, EmptyFactoriesNeverThrowIntoTheHost)
     EXPECT_EQ(filter.getProcessor(), nullptr);
     EXPECT_FALSE(filter.hasEditor());
     EXPECT_EQ(filter.createEditor(), nullptr);
+}
+
+TEST(PluginFilterFactoriesTest, AHostThreadAskingForAnEditorNeverHasOneBuiltThere)
+{
+    // A VST3 host asks from its own thread while, on Linux, the plug-in's message thread runs: an editor
+    // built and torn down there races that thread's updates of its controls.
+    int editorsBuilt = 0;
+    PluginFilter filter(makeLayout(), nullptr,
+                        [&](PluginFilter&)
+                        {
+                            ++editorsBuilt;
+                            return std::unique_ptr<ardixPluginSuite::PluginEditor>();
+                        });
+    bool answer = false;
+    std::thread host([&] { answer = filter.hasEditor(); });
+    host.join();
+    EXPECT_TRUE(answer) << "the products always have an editor";
+    EXPECT_EQ(editorsBuilt, 0);
+
+    // On the message thread the factory still gives the answer.
+    EXPECT_FALSE(filter.hasEditor());
+    EXPECT_EQ(editorsBuilt, 1);
 }
 } // namespace

@@ -30,34 +30,20 @@ uint8_t channel(unsigned long pixel, unsigned long mask)
     return static_cast<uint8_t>(value * 255ul / maximum);
 }
 
-/** An editor of the plug-in, in its own window until it goes out of scope. */
-class ShownEditor
-{
-public:
-    explicit ShownEditor(juce::AudioPluginInstance& instance) : editor(instance.createEditorIfNeeded())
-    {
-        if (editor == nullptr)
-            return;
-        editor->setTopLeftPosition(0, 0);
-        editor->addToDesktop(0);
-        editor->setVisible(true);
-    }
-
-    // Deleting the editor detaches the plug-in's view first and only then takes the window down, the
-    // order that plug-ins expect; taking the window away first leaves them a destroyed X window.
-    ~ShownEditor() = default;
-
-    juce::AudioProcessorEditor* get() const { return editor.get(); }
-
-private:
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
-};
-
 void runMessageLoop(int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
 }
 } // namespace
+
+ShownEditor::ShownEditor(juce::AudioPluginInstance& instance) : editor(instance.createEditorIfNeeded())
+{
+    if (editor == nullptr)
+        return;
+    editor->setTopLeftPosition(0, 0);
+    editor->addToDesktop(0);
+    editor->setVisible(true);
+}
 
 juce::Image grabScreen(juce::Rectangle<int> area)
 {
