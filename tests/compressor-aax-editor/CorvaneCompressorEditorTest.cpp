@@ -1,6 +1,6 @@
 #include "CorvaneCompressorTestSupport.h"
 
-#include "BitmapEditorProbe.h"
+#include "BitmapEditorFixture.h"
 #include "CorvaneCompressorEditorLayout.h"
 
 #include "IMeterControl.h"

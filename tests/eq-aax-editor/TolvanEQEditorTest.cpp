@@ -1,6 +1,6 @@
 #include "TolvanEQTestSupport.h"
 
-#include "BitmapEditorProbe.h"
+#include "BitmapEditorFixture.h"
 #include "TolvanEQEditorLayout.h"
 
 #include "IGraphicsWin.h"
