@@ -8,6 +8,10 @@
 
 #include <windows.h>
 
+#include <atomic>
+#include <utility>
+#include <vector>
+
 HINSTANCE FixtureEditorModule();
 
 namespace aaxfixture
