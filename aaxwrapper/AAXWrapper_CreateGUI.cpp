@@ -1,8 +1,12 @@
-// The effect-GUI creation procedure. The GUI wrapper comes with the AAX editor; until then an instance
-// has no GUI object and the host shows its generic parameter view.
+// The effect-GUI creation procedure: every instance gets the GUI wrapper, which shows the hosted
+// controller's own editor.
 #include "AAXWrapper_Description.h"
+
+#include "AAX_WrapperGUI.h"
+
+#include <new>
 
 AAX_IEffectGUI* CreateEffectGUI()
 {
-    return nullptr;
+    return new (std::nothrow) AAX_WrapperGUI;
 }

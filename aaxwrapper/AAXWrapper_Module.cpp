@@ -11,6 +11,7 @@ namespace
 std::once_flag stored;
 std::atomic<void*> moduleBase{nullptr};
 std::string modulePath;
+std::atomic<AAXWrapper_WindowClock> windowClock{nullptr};
 } // namespace
 
 void AAXWrapper_StoreModuleHandle()
@@ -34,4 +35,14 @@ void* AAXWrapper_GetModuleHandle()
 const char* AAXWrapper_GetModulePath()
 {
     return AAXWrapper_GetModuleHandle() ? modulePath.c_str() : "";
+}
+
+void AAXWrapper_SetWindowClock(AAXWrapper_WindowClock clock)
+{
+    windowClock.store(clock, std::memory_order_release);
+}
+
+AAXWrapper_WindowClock AAXWrapper_GetWindowClock()
+{
+    return windowClock.load(std::memory_order_acquire);
 }

@@ -28,5 +28,17 @@ SMTG_EXPORT_SYMBOL bool ExitDll()
 
 AAXWRAPPER_EXPORT void AAXWrapper_AdvanceTimers(uint32_t milliseconds)
 {
-    Steinberg::TimerRunLoop::current().advance(milliseconds);
+    const AAXWrapper_WindowClock windowClock = AAXWrapper_GetWindowClock();
+    if (!windowClock)
+    {
+        Steinberg::TimerRunLoop::current().advance(milliseconds);
+        return;
+    }
+    // One millisecond at a time, so that the timers and the window timers fire in the order their
+    // times fall (a meter message before the redraw of the same instant).
+    for (uint32_t ms = 0; ms < milliseconds; ++ms)
+    {
+        Steinberg::TimerRunLoop::current().advance(1);
+        windowClock(1);
+    }
 }

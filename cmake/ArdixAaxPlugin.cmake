@@ -1,6 +1,7 @@
 # An AAX module of the suite: <Name>.aaxplugin/Contents/x86_64-linux/<Name>.so, holding the product's
 # sources, the AAX wrapper and the module entries. The product supplies AAXWrapper_GetEffectValues()
-# and GetPluginFactory(). With DELIVERABLE the module is part of the `plugins` target.
+# and GetPluginFactory(). With DELIVERABLE the module is part of the `plugins` target. Every module has
+# the framework's editor and exports the host side of its window system.
 #
 #   ardix_add_aax_plugin(<target> PRODUCT_NAME <Name> SOURCES <files...> [LIBRARIES <libs...>] [DELIVERABLE])
 #
@@ -12,7 +13,8 @@ function(ardix_add_aax_plugin target)
     endif()
     set(bundle "${CMAKE_CURRENT_BINARY_DIR}/${ARG_PRODUCT_NAME}.aaxplugin")
     add_library(${target} MODULE ${ARG_SOURCES} ${ARDIX_AAX_MODULE_ENTRY_SOURCES})
-    target_link_libraries(${target} PRIVATE aaxwrapper ${ARG_LIBRARIES})
+    target_sources(${target} PRIVATE ${ARDIX_AAX_EDITOR_ENTRY_SOURCES})
+    target_link_libraries(${target} PRIVATE aaxwrapper iplug_graphics ${ARG_LIBRARIES})
     set_target_properties(${target} PROPERTIES
         PREFIX ""
         OUTPUT_NAME "${ARG_PRODUCT_NAME}"

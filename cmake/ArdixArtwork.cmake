@@ -21,6 +21,19 @@ set(ARDIX_VST3_ARTWORK_COMPRESSOR
     ${ARDIX_ARTWORK_DIR}/vst3/compressor/toggle-button-sprites.png
     ${ARDIX_ARTWORK_DIR}/vst3/compressor/toggle-switch-sprites.png)
 
+# What the `aax` set writes, by folder: every strip at scale 1 and 2, under its layout header's names.
+set(ARDIX_AAX_ARTWORK_SUITE "")
+foreach(strip knob_lrg knob_med knob_sml vu)
+    list(APPEND ARDIX_AAX_ARTWORK_SUITE ${ARDIX_ARTWORK_DIR}/aax/suite/${strip}.png
+                                        ${ARDIX_ARTWORK_DIR}/aax/suite/${strip}2x.png)
+endforeach()
+set(ARDIX_AAX_ARTWORK_EQ ${ARDIX_ARTWORK_DIR}/aax/eq/background.png ${ARDIX_ARTWORK_DIR}/aax/eq/background2x.png)
+set(ARDIX_AAX_ARTWORK_COMPRESSOR "")
+foreach(strip background marker btn_auto btn_yel)
+    list(APPEND ARDIX_AAX_ARTWORK_COMPRESSOR ${ARDIX_ARTWORK_DIR}/aax/compressor/${strip}.png
+                                             ${ARDIX_ARTWORK_DIR}/aax/compressor/${strip}2x.png)
+endforeach()
+
 # The two Plus Jakarta Sans faces under the file names the resources are known by.
 set(ARDIX_FONTS ${CMAKE_BINARY_DIR}/fonts/PlusJakartaSans-Regular.ttf ${CMAKE_BINARY_DIR}/fonts/PlusJakartaSans-SemiBold.ttf)
 if(ARDIX_WITH_JUCE)

@@ -22,12 +22,13 @@ double MeterPosition(double value)
 } // namespace
 
 CorvaneCompressorController::CorvaneCompressorController()
-    : IPlugController(FUID::fromTUID(CorvaneCompressorProduct::kProcessorClassId),
-                      CorvaneCompressorProduct::kNumParams, CorvaneCompressorProduct::kUniqueId,
-                      CorvaneCompressorProduct::kEffectName, CorvaneCompressorProduct::kProductName,
-                      CorvaneCompressorProduct::kMfrName, CorvaneCompressorProduct::kCategory)
+    : IGraphicsController(FUID::fromTUID(CorvaneCompressorProduct::kProcessorClassId),
+                          CorvaneCompressorProduct::kNumParams, CorvaneCompressorProduct::kUniqueId,
+                          CorvaneCompressorProduct::kEffectName, CorvaneCompressorProduct::kProductName,
+                          CorvaneCompressorProduct::kMfrName, CorvaneCompressorProduct::kCategory)
 {
     params::Define(*this);
+    BuildEditor();
 }
 
 FUnknown* CorvaneCompressorController::createInstance(void* /*context*/)
@@ -51,19 +52,26 @@ void CorvaneCompressorController::OnParamChange(int32_t paramIdx, int32_t /*samp
         thresholdMarker = param->ToNormalizedParam(param->Clamp(param->GetValue()));
     else if (paramIdx == params::kIoMetering)
         thresholdMarkerVisible = !params::IsOn(param->GetValue());
+    else
+        return;
+    ShowThresholdMarker();
 }
 
 bool CorvaneCompressorController::OnMessage(IMessage* message)
 {
     const char* id = message->getMessageID();
     IAttributeList* attributes = message->getAttributes();
+    bool levelCame = false;
+    bool gainReductionCame = false;
     if (id && std::strcmp(id, "GAIN") == 0 && attributes)
     {
         // Each meter moves only when its value came along.
         double value = 0.0;
-        if (attributes->getFloat("GAIN", value) == kResultOk)
+        levelCame = attributes->getFloat("GAIN", value) == kResultOk;
+        if (levelCame)
             levelMeter = MeterPosition(value);
-        if (attributes->getFloat("GAIN_REDUCTION", value) == kResultOk)
+        gainReductionCame = attributes->getFloat("GAIN_REDUCTION", value) == kResultOk;
+        if (gainReductionCame)
             gainReductionMeter = MeterPosition(value);
     }
     // The processor repeats its last values while bypassed; the meters show the bypass instead.
@@ -71,6 +79,8 @@ bool CorvaneCompressorController::OnMessage(IMessage* message)
     {
         levelMeter = kLevelAtRest;
         gainReductionMeter = kGainReductionAtRest;
+        levelCame = gainReductionCame = true;
     }
+    ShowMeters(levelCame, gainReductionCame);
     return true;
 }

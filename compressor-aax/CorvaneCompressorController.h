@@ -1,11 +1,16 @@
 #pragma once
 
-#include "IPlugController.h"
+#include "IGraphicsController.h"
 
-// The AAX compressor's edit-controller side: the nine parameters, the level and gain-reduction meters
-// that the processor's "GAIN" message moves, and the threshold marker that follows the threshold. The
-// editor comes later; until then the controller makes no view and holds the values the editor will show.
-class CorvaneCompressorController : public IPlugController
+namespace corvaneaax
+{
+class IMeterControl;
+}
+
+// The AAX compressor's edit-controller side: the nine parameters and the bitmap editor (six knobs, two
+// switches, the level and gain-reduction meters that the processor's "GAIN" message moves, the threshold
+// marker that follows the threshold, the version label) with the compressor's view.
+class CorvaneCompressorController : public IGraphicsController
 {
 public:
     CorvaneCompressorController();
@@ -17,6 +22,8 @@ public:
     void OnParamChange(int32_t paramIdx, int32_t sampleOffset) override;
     // Any message: "GAIN" moves the meters; while bypassed they rest. Always handled.
     bool OnMessage(Steinberg::Vst::IMessage* message) override;
+    // Builds the editor's controls on the attached editor again.
+    void RecreateControls() override;
 
     // 0..1 each: level 1 at 0 dBFS, 0 at -60 dBFS; gain reduction 1 for none, 0 for 20 dB.
     double GetLevelMeterValue() const { return levelMeter; }
@@ -29,8 +36,19 @@ public:
     static constexpr double kGainReductionAtRest = 1.0;
 
 private:
+    // The editor (CorvaneCompressorEditor.cpp): made, built on, then attached.
+    void BuildEditor();
+    void CreateControls(IGraphics* graphics);
+    // The editor's meters and marker show the values above.
+    void ShowMeters(bool level, bool gainReduction);
+    void ShowThresholdMarker();
+
     double levelMeter = kLevelAtRest;
     double gainReductionMeter = kGainReductionAtRest;
     double thresholdMarker = 1.0;
     bool thresholdMarkerVisible = true;
+    // Owned by the editor.
+    corvaneaax::IMeterControl* levelMeterControl = nullptr;
+    corvaneaax::IMeterControl* gainReductionMeterControl = nullptr;
+    corvaneaax::IMeterControl* thresholdMarkerControl = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "TolvanEQController.h"
 
+#include "IControl.h"
 #include "TolvanEQParameters.h"
 #include "TolvanEQProduct.h"
 
@@ -21,11 +22,13 @@ double MeterPosition(double value)
 } // namespace
 
 TolvanEQController::TolvanEQController()
-    : IPlugController(FUID::fromTUID(TolvanEQProduct::kProcessorClassId), TolvanEQProduct::kNumParams,
-                      TolvanEQProduct::kUniqueId, TolvanEQProduct::kEffectName, TolvanEQProduct::kProductName,
-                      TolvanEQProduct::kMfrName, TolvanEQProduct::kCategory)
+    : IGraphicsController(FUID::fromTUID(TolvanEQProduct::kProcessorClassId), TolvanEQProduct::kNumParams,
+                          TolvanEQProduct::kUniqueId, TolvanEQProduct::kEffectName,
+                          TolvanEQProduct::kProductName, TolvanEQProduct::kMfrName,
+                          TolvanEQProduct::kCategory)
 {
     TolvanEQParameters::Define(*this);
+    BuildEditor();
 }
 
 FUnknown* TolvanEQController::createInstance(void* /*context*/)
@@ -50,5 +53,7 @@ bool TolvanEQController::OnMessage(IMessage* message)
     // The processor repeats its last value while bypassed; the meter shows the bypass instead.
     if (IsBypassed())
         meterValue = 0.0;
+    if (meter)
+        meter->SetValueFromPlug(meterValue, false);
     return true;
 }

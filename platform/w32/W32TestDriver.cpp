@@ -338,6 +338,34 @@ Screen ReadScreen(HWND handle)
     return window ? window->screen : Screen();
 }
 
+Screen ReadComposedScreen(HWND handle)
+{
+    Window* window = S().FindWindow(handle);
+    if (!window)
+        return Screen();
+    Screen composed = window->screen;
+    for (HWND childHandle : window->children)
+    {
+        Window* child = S().FindWindow(childHandle);
+        if (!child || !(child->style & WS_VISIBLE))
+            continue;
+        const Screen part = ReadComposedScreen(childHandle);
+        for (int y = 0; y < part.height; ++y)
+        {
+            const int row = child->rect.top + y;
+            if (row < 0 || row >= composed.height)
+                continue;
+            for (int x = 0; x < part.width; ++x)
+            {
+                const int column = child->rect.left + x;
+                if (column >= 0 && column < composed.width)
+                    composed.pixels[static_cast<size_t>(row) * composed.width + column] = part.At(x, y);
+            }
+        }
+    }
+    return composed;
+}
+
 std::vector<RECT> BlitLog(HWND handle)
 {
     Window* window = S().FindWindow(handle);

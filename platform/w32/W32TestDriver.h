@@ -72,6 +72,8 @@ void Type(const char* text);
 
 // What the window's paints left on its screen, and the destination rectangles of the blits into it.
 Screen ReadScreen(HWND window);
+// What the window shows with its visible child windows laid over it, as a user sees it.
+Screen ReadComposedScreen(HWND window);
 std::vector<RECT> BlitLog(HWND window);
 void ClearBlitLog(HWND window);
 // Times a window was sent WM_PAINT and left its region invalid (Pump then gives up on it).

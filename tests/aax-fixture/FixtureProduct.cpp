@@ -1,5 +1,7 @@
 #include "FixtureProduct.h"
 
+#include "FixtureEditor.h"
+
 #include "FactoryInfo.h"
 
 #include "vst3/CPluginFactory.h"
@@ -16,6 +18,7 @@ namespace aaxfixture
 namespace
 {
 std::atomic<int> liveObjects{0};
+} // namespace
 
 void DefineParams(IPlugBase& plug)
 {
@@ -26,7 +29,6 @@ void DefineParams(IPlugBase& plug)
     plug.GetParam(5)->InitDouble("LowMidQ", 2.333, 0.667, 4.0, 0.001, "");
     plug.GetParam(plug.NParams() - 1)->InitDouble("Gain", 0.0, -18.0, 18.0, 0.1, "dB");
 }
-} // namespace
 
 std::atomic<FixtureProcessor*> FixtureProcessor::latest{nullptr};
 std::atomic<FixtureController*> FixtureController::latest{nullptr};
@@ -41,6 +43,13 @@ FixtureProcessor::FixtureProcessor(bool midi)
 {
     hasMidiIn = midi;
     hasMidiOut = midi;
+    DefineParams(*this);
+    ++liveObjects;
+}
+
+FixtureProcessor::FixtureProcessor(const FUID& controllerUid)
+    : IPlugProcessor<double>(controllerUid, kNumParams, kUniqueId)
+{
     DefineParams(*this);
     ++liveObjects;
 }
@@ -157,6 +166,13 @@ FUnknown* CreateProcessor(void* midi)
     return static_cast<IAudioProcessor*>(processor);
 }
 
+FUnknown* CreateEditorProcessor(void*)
+{
+    auto* processor = new FixtureProcessor(kEditorControllerUid);
+    FixtureProcessor::latest.store(processor);
+    return static_cast<IAudioProcessor*>(processor);
+}
+
 FUnknown* CreateCombined(void*)
 {
     return static_cast<IAudioProcessor*>(new CombinedProcessor);
@@ -191,6 +207,12 @@ SMTG_EXPORT_SYMBOL IPluginFactory* PLUGIN_API GetPluginFactory()
     kMidiControllerUid.toTUID(cid);
     info = FactoryInfo::MakeControllerClassInfo(cid, "Ardix Midi FixtureController");
     factory->registerClass(&info, CreateController, &midiTag);
+    kEditorProcessorUid.toTUID(cid);
+    info = FactoryInfo::MakeProcessorClassInfo(cid, "Ardix Editor Fixture", "Fx|EQ");
+    factory->registerClass(&info, CreateEditorProcessor, nullptr);
+    kEditorControllerUid.toTUID(cid);
+    info = FactoryInfo::MakeControllerClassInfo(cid, "Ardix Editor FixtureController");
+    factory->registerClass(&info, FixtureEditorController::createInstance, nullptr);
     kCombinedUid.toTUID(cid);
     info = FactoryInfo::MakeProcessorClassInfo(cid, "Ardix Combined Fixture", "Fx|EQ");
     factory->registerClass(&info, CreateCombined, nullptr);

@@ -20,6 +20,9 @@ const Steinberg::FUID kProcessorUid(0x61667831, 0x00000001, 0x5152444C, 0x616678
 const Steinberg::FUID kControllerUid(0x61667832, 0x00000002, 0x5152444C, 0x61667854);
 const Steinberg::FUID kMidiProcessorUid(0x61667833, 0x00000003, 0x5152444C, 0x61667854);
 const Steinberg::FUID kMidiControllerUid(0x61667834, 0x00000004, 0x5152444C, 0x61667854);
+// The editor variant: the plain processor with a controller that has an editor (FixtureEditor.h).
+const Steinberg::FUID kEditorProcessorUid(0x61667836, 0x00000006, 0x5152444C, 0x61667854);
+const Steinberg::FUID kEditorControllerUid(0x61667837, 0x00000007, 0x5152444C, 0x61667854);
 // A class whose processor is also its controller; the wrapper refuses to host it.
 const Steinberg::FUID kCombinedUid(0x61667835, 0x00000005, 0x5152444C, 0x61667854);
 
@@ -33,6 +36,8 @@ class FixtureProcessor : public IPlugProcessor<double>
 {
 public:
     explicit FixtureProcessor(bool midi);
+    // The plain processor naming another controller class.
+    explicit FixtureProcessor(const Steinberg::FUID& controllerUid);
     ~FixtureProcessor() override;
 
     void ProcessDoubleReplacing(double** inputs, double** outputs, int32 nFrames) override;
@@ -158,6 +163,9 @@ public:
     }
     Steinberg::tresult PLUGIN_API terminate() override { return FixtureProcessor::terminate(); }
 };
+
+// The thirteen parameters, on either side.
+void DefineParams(IPlugBase& plug);
 
 // How many fixture processors and controllers are alive (to find leaks on the failure paths).
 int LiveObjects();

@@ -129,10 +129,20 @@ TEST_P(AaxModule, ExportsItsEntryPointsAndNothingElse)
     std::string address, type, name;
     while (lines >> address >> type >> name)
         exported.insert(name);
-    const std::set<std::string> entries = {
-        "ACFRegisterPlugin", "ACFRegisterComponent", "ACFGetClassFactory",      "ACFCanUnloadNow",
-        "ACFStartup",        "ACFShutdown",          "ACFGetSDKVersion",        "InitDll",
-        "ExitDll",           "GetPluginFactory",     "AAXWrapper_AdvanceTimers"};
+    const std::set<std::string> entries = {"ACFRegisterPlugin",
+                                           "ACFRegisterComponent",
+                                           "ACFGetClassFactory",
+                                           "ACFCanUnloadNow",
+                                           "ACFStartup",
+                                           "ACFShutdown",
+                                           "ACFGetSDKVersion",
+                                           "InitDll",
+                                           "ExitDll",
+                                           "GetPluginFactory",
+                                           "AAXWrapper_AdvanceTimers",
+                                           "AAXWrapper_OpenHostWindow",
+                                           "AAXWrapper_CloseHostWindow",
+                                           "AAXWrapper_ReadHostWindow"};
     EXPECT_EQ(entries, exported);
 }
 

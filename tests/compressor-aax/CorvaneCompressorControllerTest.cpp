@@ -171,8 +171,11 @@ TEST_F(CorvaneCompressorControllerTest, GainMessageMovesEachMeterThatCameAlong)
     EXPECT_EQ(1.0, comp.Controller().GetGainReductionMeterValue());
 }
 
-TEST_F(CorvaneCompressorControllerTest, MakesNoViewYet)
+TEST_F(CorvaneCompressorControllerTest, MakesTheEditorViewOnlyUnderItsName)
 {
-    EXPECT_EQ(nullptr, Controller().createView("editor"));
+    EXPECT_EQ(nullptr, Controller().createView("Editor"));
+    Steinberg::IPlugView* view = Controller().createView("editor");
+    ASSERT_NE(nullptr, view);
+    view->release();
 }
 } // namespace

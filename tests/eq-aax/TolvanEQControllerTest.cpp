@@ -139,8 +139,11 @@ TEST_F(TolvanEQControllerTest, BypassedMeterRestsWhateverArrives)
     EXPECT_EQ(0.9, eq.Controller().GetMeterValue());
 }
 
-TEST_F(TolvanEQControllerTest, MakesNoViewYet)
+TEST_F(TolvanEQControllerTest, MakesTheEditorViewOnlyUnderItsName)
 {
-    EXPECT_EQ(nullptr, Controller().createView("editor"));
+    EXPECT_EQ(nullptr, Controller().createView("Editor"));
+    Steinberg::IPlugView* view = Controller().createView("editor");
+    ASSERT_NE(nullptr, view);
+    view->release();
 }
 } // namespace

@@ -43,6 +43,21 @@ protected:
 const IRECT kRect(100, 100, 110, 110);
 } // namespace
 
+TEST_F(IControlTest, AFirstValueArrivingAfterThePaintIsPaintedToo)
+{
+    // A meter's first reading comes after the window first drew it at 0.
+    auto* meter = new ProbeControl(controller, kRect, -1);
+    editor->AttachControl(meter);
+    meter->SetClean();
+    meter->SetValueFromPlug(1.0, false);
+    EXPECT_TRUE(meter->IsDirty());
+    EXPECT_EQ(1.0, meter->GetDefaultValue());
+    meter->SetClean();
+    meter->SetClean();
+    meter->SetValueFromPlug(0.0, false);
+    EXPECT_TRUE(meter->IsDirty()) << "and a reading of what it showed before is a change";
+}
+
 TEST_F(IControlTest, TheFirstValueFromThePlugIsAlsoTheDefault)
 {
     auto* control = new ProbeControl(controller, kRect, 2);
@@ -52,6 +67,7 @@ TEST_F(IControlTest, TheFirstValueFromThePlugIsAlsoTheDefault)
     control->SetValueFromPlug(0.3, false);
     EXPECT_EQ(0.3, control->GetValue());
     EXPECT_EQ(0.3, control->GetDefaultValue());
+    control->SetClean();
     control->SetClean();
     control->SetValueFromPlug(0.3, false);
     EXPECT_FALSE(control->IsDirty()) << "the same value again changes nothing";

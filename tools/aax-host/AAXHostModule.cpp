@@ -65,6 +65,10 @@ std::unique_ptr<AAXHostModule> AAXHostModule::load(const std::string& path, std:
     }
     module->advanceEntry = Entry<void (*)(uint32_t)>(module->handle, "AAXWrapper_AdvanceTimers");
     module->exitDll = Entry<bool (*)()>(module->handle, "ExitDll");
+    module->windows.open = Entry<void* (*)(int32_t, int32_t)>(module->handle, "AAXWrapper_OpenHostWindow");
+    module->windows.close = Entry<void (*)(void*)>(module->handle, "AAXWrapper_CloseHostWindow");
+    module->windows.read =
+        Entry<bool (*)(void*, uint32_t*, int32_t, int32_t)>(module->handle, "AAXWrapper_ReadHostWindow");
     if (auto initDll = Entry<bool (*)()>(module->handle, "InitDll"); initDll && !initDll())
     {
         error = module->file + ": InitDll failed";

@@ -30,6 +30,16 @@ public:
     bool advanceTimers(uint32_t milliseconds) const;
     const std::string& path() const { return file; }
 
+    // The host side of the module's window system (modules with an editor); null entries otherwise.
+    struct WindowEntries
+    {
+        void* (*open)(int32_t width, int32_t height) = nullptr;
+        void (*close)(void* window) = nullptr;
+        bool (*read)(void* window, uint32_t* pixels, int32_t width, int32_t height) = nullptr;
+        explicit operator bool() const { return open && close && read; }
+    };
+    const WindowEntries& windowEntries() const { return windows; }
+
 private:
     AAXHostModule() = default;
 
@@ -39,6 +49,7 @@ private:
     ACFShutdownProc shutdownEntry = nullptr;
     void (*advanceEntry)(uint32_t) = nullptr;
     bool (*exitDll)() = nullptr;
+    WindowEntries windows;
 };
 
 } // namespace ardix::aaxhost

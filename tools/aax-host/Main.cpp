@@ -17,9 +17,13 @@
 //   save-chunk <file>               write the instance's chunk data
 //   load-chunk <file>               restore chunk data written by save-chunk
 //   chunk-size                      print the announced chunk size in bytes
+//   editor <out.png>                open the editor through the module's GUI object in a host window,
+//                                   let it run a few redraw frames (the engine rendering silence) and
+//                                   write what the window shows; prints the view's size, e.g. 920x315
 //
 // Exit status 0 when every command succeeded, 1 when one failed, 2 for a bad command line; the reason
 // goes to stderr.
+#include "AAXHostEditor.h"
 #include "AAXHostSession.h"
 #include "WavFile.h"
 
@@ -49,7 +53,7 @@ struct Failure
 
 const std::map<std::string, int> kArgumentCounts = {
     {"describe", 0}, {"params", 0},     {"prepare", 3},    {"set", 2},        {"bypass", 1},
-    {"process", 2},  {"save-chunk", 1}, {"load-chunk", 1}, {"chunk-size", 0},
+    {"process", 2},  {"save-chunk", 1}, {"load-chunk", 1}, {"chunk-size", 0}, {"editor", 1},
 };
 
 bool ParseNumber(const std::string& text, double& value)
@@ -88,6 +92,8 @@ public:
             loadChunk(args[0]);
         else if (command == "chunk-size")
             std::cout << chunk().announcedSize << '\n';
+        else if (command == "editor")
+            editor(args[0]);
     }
 
 private:
@@ -241,6 +247,32 @@ private:
         settle();
     }
 
+    void editor(const std::string& path)
+    {
+        AAXHostInstance& plugin = ready();
+        std::string error;
+        const RecordedEffect* effect = session->effect();
+        std::unique_ptr<AAXHostEditor> view =
+            effect ? AAXHostEditor::open(session->loadedModule(), *effect, plugin, error) : nullptr;
+        if (!view)
+            throw Failure{kFailed,
+                          "editor: " + (effect ? error : std::string("the module registered no effect"))};
+        // A few redraw frames, the engine running meanwhile as in a host.
+        for (int frame = 0; frame < kEditorFrames; ++frame)
+        {
+            settle();
+            session->advanceTimers(kEditorFrameMs);
+        }
+        const AAXHostEditor::Picture picture = view->read();
+        if (picture.pixels.empty())
+            throw Failure{kFailed, "editor: the plug-in showed no view"};
+        if (!WritePng(picture, path))
+            throw Failure{kFailed, "editor: cannot write " + path};
+        std::cout << picture.width << 'x' << picture.height << '\n';
+    }
+
+    static constexpr int kEditorFrames = 5;
+    static constexpr uint32_t kEditorFrameMs = 40;
     static constexpr double kDefaultRate = 48000.0;
     std::unique_ptr<AAXHostSession> session;
     std::unique_ptr<AAXHostInstance> instance;
@@ -255,7 +287,7 @@ int Usage(const std::string& message)
               << "usage: ardix-aax-host <module> <command> [arguments] ...\n"
               << "commands: describe | params | prepare <rate> <block> <mono|stereo> | set <id> <value> |\n"
               << "          bypass <on|off> | process <in.wav> <out.wav> | save-chunk <file> |\n"
-              << "          load-chunk <file> | chunk-size\n";
+              << "          load-chunk <file> | chunk-size | editor <out.png>\n";
     return kUsage;
 }
 } // namespace

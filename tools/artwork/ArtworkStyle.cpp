@@ -310,6 +310,25 @@ void ArtworkStyle::drawKnob(juce::Graphics& g, juce::Rectangle<float> area, floa
     g.fillPath(pointerPath);
 }
 
+void ArtworkStyle::drawProductName(juce::Graphics& g, juce::Point<float> centre, const juce::String& name,
+                                   const juce::String& kind) const
+{
+    drawCaps(g, name, centre, semiBoldFont(15.0f), colour(palette::grey82), 0.2f);
+    drawCaps(g, kind, centre.translated(0.0f, 15.0f), semiBoldFont(labelHeight), colour(palette::accent),
+             0.25f);
+}
+
+void ArtworkStyle::drawNeedle(juce::Graphics& g, juce::Rectangle<float> area, float pivotDrop, float degrees,
+                              juce::Colour needleColour, float thickness) const
+{
+    const auto length = area.getHeight() + pivotDrop;
+    const juce::Point<float> pivot(area.getCentreX(), area.getBottom() + pivotDrop);
+    juce::Graphics::ScopedSaveState clip(g);
+    g.reduceClipRegion(area.toNearestIntEdges());
+    g.setColour(needleColour);
+    g.drawLine(juce::Line<float>(pivot, pointOnCircle(pivot, length, degrees)), thickness);
+}
+
 void ArtworkStyle::drawPushButton(juce::Graphics& g, juce::Rectangle<float> area, bool on) const
 {
     const auto size = std::min(area.getWidth(), area.getHeight());

@@ -64,6 +64,9 @@ public:
     void drawCentred(juce::Graphics& g, const juce::String& text, juce::Point<float> centre,
                      const juce::Font& font, juce::Colour colour) const;
     void drawKnobScale(juce::Graphics& g, const KnobScale& scale) const;
+    /** A product's name in spaced capitals with its kind ("Equaliser") in the accent below. */
+    void drawProductName(juce::Graphics& g, juce::Point<float> centre, const juce::String& name,
+                         const juce::String& kind) const;
     void drawDial(juce::Graphics& g, const DialScale& dial, juce::Rectangle<float> window) const;
 
     /** One knob as a film-strip frame sees it: body, shadow and pointer at `degrees` from twelve o'clock,
@@ -73,6 +76,10 @@ public:
     void drawPushButton(juce::Graphics& g, juce::Rectangle<float> area, bool on) const;
     /** A horizontal slide switch: lever left when off, right (and lit) when on. */
     void drawSlideSwitch(juce::Graphics& g, juce::Rectangle<float> area, bool on) const;
+    /** A meter's needle in a frame of `area`: a line from the pivot `pivotDrop` below the frame's bottom
+        centre, as long as that distance plus the frame's height, at `degrees` from upright. */
+    void drawNeedle(juce::Graphics& g, juce::Rectangle<float> area, float pivotDrop, float degrees,
+                    juce::Colour colour, float thickness) const;
     /** A small picture of a filter's response, for a band's panel. */
     void drawResponseGlyph(juce::Graphics& g, juce::Rectangle<float> area, const juce::Path& curve) const;
 

@@ -52,14 +52,6 @@ void drawDialUnder(juce::Graphics& g, const ArtworkStyle& style, const layout::M
     style.drawDial(g, dial, window);
 }
 
-void drawProductName(juce::Graphics& g, const ArtworkStyle& style, juce::Point<float> centre,
-                     const char* name, const char* kind)
-{
-    style.drawCaps(g, name, centre, style.semiBoldFont(15.0f), ArtworkStyle::colour(palette::grey82), 0.2f);
-    style.drawCaps(g, kind, centre.translated(0.0f, 15.0f), style.semiBoldFont(ArtworkStyle::labelHeight),
-                   ArtworkStyle::colour(palette::accent), 0.25f);
-}
-
 /** A picture of the content area, drawn in content pixels at the artwork's scale. */
 template <typename Draw> juce::Image renderContent(int width, int height, Draw&& draw)
 {
@@ -92,7 +84,7 @@ juce::Image renderEqBackground(const ArtworkStyle& style)
 
                              drawKnobScales(g, style, eq::knobs.data(), eq::knobs.data() + eq::knobs.size());
                              drawDialUnder(g, style, eq::outputMeter, levelDial());
-                             drawProductName(g, style, {802.0f, 146.0f}, "Tolvan", "Equaliser");
+                             style.drawProductName(g, {802.0f, 146.0f}, "Tolvan", "Equaliser");
                          });
 }
 
@@ -128,7 +120,7 @@ juce::Image renderCompressorBackground(const ArtworkStyle& style)
             style.drawCaps(g, "Metering", {metering.getCentreX(), metering.getBottom() + 11.0f}, labelFont,
                            labelColour, 0.1f);
 
-            drawProductName(g, style, {654.0f, 226.0f}, "Corvane", "Compressor");
+            style.drawProductName(g, {654.0f, 226.0f}, "Corvane", "Compressor");
         });
 }
 

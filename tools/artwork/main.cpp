@@ -5,8 +5,10 @@
 //
 // Sets:
 //   vst3   the VST3 editors' knob and toggle strips, icons, logo and product backgrounds
+//   aax    the AAX editors' backgrounds and knob, needle, marker, button and switch strips (scale 1 and 2)
 //
 // The output is the same, byte for byte, on every run.
+#include "AaxSet.h"
 #include "ArtworkStyle.h"
 #include "Vst3Set.h"
 
@@ -23,6 +25,7 @@ struct ArtworkSet
 
 const ArtworkSet sets[] = {
     {"vst3", ardix::artwork::writeVst3Set},
+    {"aax", ardix::artwork::writeAaxSet},
 };
 } // namespace
 

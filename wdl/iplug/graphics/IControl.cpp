@@ -84,7 +84,17 @@ void IControl::SetValueFromPlug(double newValue, bool pushToPlug)
     if (std::isnan(newValue))
         newValue = 0.0;
     if (defaultValue < 0.0)
-        defaultValue = value = newValue;
+    {
+        // The first value is also the default. One that differs from what the control shows (a meter's
+        // first reading after the window's first paint) must still be painted.
+        defaultValue = newValue;
+        if (newValue != value)
+        {
+            value = newValue;
+            dirty = redraw = true;
+        }
+        return;
+    }
     if (newValue != value)
     {
         value = newValue;

@@ -4,6 +4,7 @@
 #include "FontCache.h"
 #include "IBitmapControl.h"
 #include "IControl.h"
+#include "IGraphicsController.h"
 #include "IPlugController.h"
 #include "ParamText.h"
 
@@ -311,7 +312,11 @@ void IGraphics::OnMouseDown(int x, int y, IMouseMod* mod)
     if (modifiers.R && paramIdx >= 0)
     {
         ReleaseMouseCapture();
-        ShowContextMenu(controlIdx, paramIdx, x, y);
+        // A graphics controller knows which host's menu to show; a plain controller gets the platform's.
+        if (auto* owner = dynamic_cast<IGraphicsController*>(controller))
+            owner->ShowContextMenu(controlIdx, paramIdx, x, y);
+        else
+            ShowContextMenu(controlIdx, paramIdx, x, y);
         return;
     }
     if (paramIdx >= 0)

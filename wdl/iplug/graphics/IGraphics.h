@@ -100,7 +100,7 @@ public:
     void SetParameterFromPlug(int paramIdx, double value, bool normalized);
     void SetAllControlsDirty();
     void PromptUserInput(IControl* control, IParam* param, IRECT* rect);
-    // The host's context menu for a control bound to a parameter (what the AAX builds show).
+    // The platform's context menu for a control bound to a parameter (what the AAX builds show).
     void ShowContextMenu(int controlIdx, int paramIdx, int x, int y);
 
     // The redraw pass.
