@@ -29,104 +29,125 @@ template <typename Ops, int kGroups, int kMixGroup> struct PipelineKernel
     using V = typename Ops::V;
     static constexpr int kDelay = 2 * kGroups - 1; // steps from a sample's input to its output
 
-    // The coefficients and the older half of the history stay in the pipeline's memory (changes within
-    // a run land there, and the registers are kept for the values each step waits for).
-    Pipeline& p;
-    V x1[kGroups], y1[kGroups];
-    V mixOut{}; // the mixing group's output; every other group's output is its y1
+    // The whole history lives in locals for the length of a run, so that it stays in registers where
+    // the instruction set has enough of them; the coefficients are read again after every change.
+    struct History
+    {
+        V x1[kGroups], x2[kGroups], y1[kGroups], y2[kGroups];
+        V mixOut; // the mixing group's output; every other group's output is its y1
 
-    explicit PipelineKernel(Pipeline& pipelineToRun) : p(pipelineToRun)
+        [[gnu::always_inline]] V out(int g) const { return g == kMixGroup ? mixOut : y1[g]; }
+    };
+
+    struct Coefficients
+    {
+        V b0[kGroups], b1[kGroups], b2[kGroups], a1[kGroups], a2[kGroups];
+        V k;
+    };
+
+    [[gnu::always_inline]] static void load(const Pipeline& p, History& h)
     {
 #pragma GCC unroll 8
         for (int g = 0; g < kGroups; ++g)
         {
             const Group& group = p.groups[g];
-            x1[g] = Ops::load(group.x1);
-            y1[g] = Ops::load(group.y1);
-            if (g == kMixGroup)
-                mixOut = Ops::load(group.out);
+            h.x1[g] = Ops::load(group.x1);
+            h.x2[g] = Ops::load(group.x2);
+            h.y1[g] = Ops::load(group.y1);
+            h.y2[g] = Ops::load(group.y2);
         }
+        h.mixOut = kMixGroup >= 0 ? Ops::load(p.groups[larger(kMixGroup, 0)].out) : Ops::zero();
     }
 
-    V out(int g) const
-    {
-        return g == kMixGroup ? mixOut : y1[g];
-    }
-
-    void storeState() const
+    [[gnu::always_inline]] static void store(Pipeline& p, const History& h)
     {
 #pragma GCC unroll 8
         for (int g = 0; g < kGroups; ++g)
         {
             Group& group = p.groups[g];
-            Ops::store(group.x1, x1[g]);
-            Ops::store(group.y1, y1[g]);
-            Ops::store(group.out, out(g));
+            Ops::store(group.x1, h.x1[g]);
+            Ops::store(group.x2, h.x2[g]);
+            Ops::store(group.y1, h.y1[g]);
+            Ops::store(group.y2, h.y2[g]);
+            Ops::store(group.out, h.out(g));
         }
     }
 
-    // One group's sections for one step. y = b0 x + (b1 x1 + b2 x2 - a2 y2 - a1 y1): the terms of
-    // older samples first, so that the newest input and the last output each wait for one operation.
-    template <bool kMasked> void stepGroup(int g, V x, bool activeA, bool activeB)
+    [[gnu::always_inline]] static void load(const Pipeline& p, Coefficients& c)
     {
-        Group& c = p.groups[g];
-        V mixSource{};
-        if (g == kMixGroup)
-            mixSource = Ops::upperHalfToLower(x1[g > 0 ? g - 1 : 0]); // the section before, one step ago
-        const V x2 = Ops::load(c.x2);
-        const V y2 = Ops::load(c.y2);
-        const V older =
-            Ops::fnma(Ops::load(c.a2), y2, Ops::fma(Ops::load(c.b2), x2, Ops::mul(Ops::load(c.b1), x1[g])));
-        const V y = Ops::fma(Ops::load(c.b0), x, Ops::fnma(Ops::load(c.a1), y1[g], older));
-        if (kMasked)
+#pragma GCC unroll 8
+        for (int g = 0; g < kGroups; ++g)
         {
-            Ops::store(c.x2, Ops::keep(activeA, activeB, x1[g], x2));
-            Ops::store(c.y2, Ops::keep(activeA, activeB, y1[g], y2));
-            x1[g] = Ops::keep(activeA, activeB, x, x1[g]);
-            y1[g] = Ops::keep(activeA, activeB, y, y1[g]);
+            const Group& group = p.groups[g];
+            c.b0[g] = Ops::load(group.b0);
+            c.b1[g] = Ops::load(group.b1);
+            c.b2[g] = Ops::load(group.b2);
+            c.a1[g] = Ops::load(group.a1);
+            c.a2[g] = Ops::load(group.a2);
         }
-        else
-        {
-            Ops::store(c.x2, x1[g]);
-            Ops::store(c.y2, y1[g]);
-            x1[g] = x;
-            y1[g] = y;
-        }
-        if (g == kMixGroup)
-            mixOut = Ops::fma(Ops::load(c.k), y, mixSource);
+        c.k = kMixGroup >= 0 ? Ops::load(p.groups[larger(kMixGroup, 0)].k) : Ops::zero();
     }
 
-    // Groups from the last to the first, so that each reads its predecessor's output of the last step.
-    template <bool kMasked> void step(double* left, double* right, int numSamples, int s)
+    // One step: every group's sections, from the last group to the first, so that each reads its
+    // predecessor's output of the last step. y = b0 x + (b1 x1 + b2 x2 - a2 y2 - a1 y1): the terms of
+    // older samples first, so that the newest input waits for one operation only. Masked steps (while
+    // the pipeline fills and drains) leave the lanes whose sample lies outside the block untouched.
+    template <bool kMasked>
+    [[gnu::always_inline]] static void step(History& h, const Coefficients& c, double* left, double* right,
+                                            int numSamples, int s)
     {
 #pragma GCC unroll 8
         for (int g = kGroups - 1; g >= 0; --g)
         {
-            const int sampleA = s - 2 * g;
-            const bool activeA = !kMasked || (sampleA >= 0 && sampleA < numSamples);
-            const bool activeB = !kMasked || (sampleA - 1 >= 0 && sampleA - 1 < numSamples);
             V x;
             if (g == 0)
             {
                 const bool hasInput = !kMasked || s < numSamples;
-                x = Ops::newSampleAndLowerHalf(hasInput ? left[s] : 0.0, hasInput ? right[s] : 0.0, out(0));
+                x = Ops::newSampleAndLowerHalf(hasInput ? left[s] : 0.0, hasInput ? right[s] : 0.0, h.out(0));
             }
             else
             {
-                x = Ops::upperAndLowerHalves(out(g - 1), out(g));
+                x = Ops::upperAndLowerHalves(h.out(g - 1), h.out(g));
             }
-            stepGroup<kMasked>(g, x, activeA, activeB);
+            V mixSource{};
+            if (g == kMixGroup)
+                mixSource = Ops::upperHalfToLower(h.x1[g > 0 ? g - 1 : 0]); // the section before, a step ago
+
+            const V older =
+                Ops::fnma(c.a2[g], h.y2[g], Ops::fma(c.b2[g], h.x2[g], Ops::mul(c.b1[g], h.x1[g])));
+            const V y = Ops::fma(c.b0[g], x, Ops::fnma(c.a1[g], h.y1[g], older));
+            if (kMasked)
+            {
+                const int sampleA = s - 2 * g;
+                const bool activeA = sampleA >= 0 && sampleA < numSamples;
+                const bool activeB = sampleA - 1 >= 0 && sampleA - 1 < numSamples;
+                h.x2[g] = Ops::keep(activeA, activeB, h.x1[g], h.x2[g]);
+                h.y2[g] = Ops::keep(activeA, activeB, h.y1[g], h.y2[g]);
+                h.x1[g] = Ops::keep(activeA, activeB, x, h.x1[g]);
+                h.y1[g] = Ops::keep(activeA, activeB, y, h.y1[g]);
+            }
+            else
+            {
+                h.x2[g] = h.x1[g];
+                h.y2[g] = h.y1[g];
+                h.x1[g] = x;
+                h.y1[g] = y;
+            }
+            if (g == kMixGroup)
+                h.mixOut = Ops::fma(c.k, y, mixSource);
+
             if (g == kGroups - 1)
             {
                 const int done = s - kDelay;
                 if (!kMasked || (done >= 0 && done < numSamples))
-                    Ops::storeUpperHalf(out(g), left[done], right[done]);
+                    Ops::storeUpperHalf(h.out(g), left[done], right[done]);
             }
         }
     }
 
-    // Applies the changes due at step s; returns the step of the next one.
-    int applyChanges(int s, const CoefficientChange*& change, const CoefficientChange* end)
+    // Writes the changes due at step s into the pipeline; returns the step of the next one.
+    static int applyChanges(Pipeline& p, int s, const CoefficientChange*& change,
+                            const CoefficientChange* end)
     {
         for (; change != end && change->step == s; ++change)
         {
@@ -142,36 +163,67 @@ template <typename Ops, int kGroups, int kMixGroup> struct PipelineKernel
         return change != end ? change->step : -1;
     }
 
+    // The steps while the pipeline fills or drains: few, and kept apart from the plain loop so that
+    // the plain loop alone decides what lives in registers.
+    [[gnu::noinline]] static void runMasked(History& h, const Coefficients& c, double* left, double* right,
+                                            int numSamples, int begin, int end)
+    {
+        for (int s = begin; s < end; ++s)
+            step<true>(h, c, left, right, numSamples, s);
+    }
+
+    [[gnu::always_inline]] static void runPlain(History& history, const Pipeline& p, double* left,
+                                                double* right, int numSamples, int begin, int end)
+    {
+        History h = history;
+        Coefficients c;
+        load(p, c);
+        for (int s = begin; s < end; ++s)
+            step<false>(h, c, left, right, numSamples, s);
+        history = h;
+    }
+
     static void run(Pipeline& p, double* left, double* right, int numSamples, int firstStep, int endStep,
                     const CoefficientChange* changes, int numChanges)
     {
-        PipelineKernel kernel(p);
+        History h;
+        load(p, h);
         const CoefficientChange* change = changes;
         const CoefficientChange* const lastChange = changes + numChanges;
         int nextChange = numChanges > 0 ? changes->step : -1;
         // Filling and draining steps leave the lanes outside the block untouched; the rest run plain.
         const int plainBegin = larger(firstStep, kDelay);
         const int plainEnd = smaller(endStep, numSamples);
+
         int s = firstStep;
-        for (; s < smaller(endStep, plainBegin); ++s)
+        while (s < endStep)
         {
             if (s == nextChange)
-                nextChange = kernel.applyChanges(s, change, lastChange);
-            kernel.template step<true>(left, right, numSamples, s);
+                nextChange = applyChanges(p, s, change, lastChange);
+            const int segmentEnd = nextChange >= 0 ? smaller(nextChange, endStep) : endStep;
+            int next = smaller(segmentEnd, larger(s, plainBegin));
+            if (s < next)
+            {
+                Coefficients c;
+                load(p, c);
+                runMasked(h, c, left, right, numSamples, s, next);
+                s = next;
+            }
+            next = smaller(segmentEnd, larger(s, plainEnd));
+            if (s < next)
+            {
+                runPlain(h, p, left, right, numSamples, s, next);
+                s = next;
+            }
+            if (s < segmentEnd)
+            {
+                Coefficients c;
+                load(p, c);
+                runMasked(h, c, left, right, numSamples, s, segmentEnd);
+                s = segmentEnd;
+            }
         }
-        for (; s < plainEnd; ++s)
-        {
-            if (s == nextChange)
-                nextChange = kernel.applyChanges(s, change, lastChange);
-            kernel.template step<false>(left, right, numSamples, s);
-        }
-        for (; s < endStep; ++s)
-        {
-            if (s == nextChange)
-                nextChange = kernel.applyChanges(s, change, lastChange);
-            kernel.template step<true>(left, right, numSamples, s);
-        }
-        kernel.storeState();
+        store(p, h);
     }
 };
 

@@ -11,6 +11,7 @@ struct Sse2
         __m128d lower, upper;
     };
 
+    static V zero() { return {_mm_setzero_pd(), _mm_setzero_pd()}; }
     static V load(const double* p) { return {_mm_loadu_pd(p), _mm_loadu_pd(p + 2)}; }
     static void store(double* p, V v)
     {

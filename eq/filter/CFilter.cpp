@@ -27,10 +27,11 @@ bool CFilter::process(double* samples, int numSamples)
         return false;
 
     // Runs in stretches between update steps so that the section loops see constant coefficients.
+    const bool settled = isSettled();
     int done = 0;
     while (done < numSamples)
     {
-        const int count = std::min(samplesUntilUpdate(), numSamples - done);
+        const int count = settled ? numSamples : std::min(samplesUntilUpdate(), numSamples - done);
         switch (layout)
         {
         case kLayoutBiquad:
@@ -44,7 +45,10 @@ bool CFilter::process(double* samples, int numSamples)
             break;
         }
         done += count;
-        advance(count);
+        if (settled)
+            skipUpdates(count);
+        else
+            advance(count);
     }
     clearUnusableHistory();
     return false;
@@ -75,6 +79,26 @@ void CFilter::advance(int count)
     {
         updateCounter += count;
     }
+}
+
+bool CFilter::isSettled() const
+{
+#if !TOLVAN_FILTER_AAX
+    const bool qSettled = qTarget.load(relaxed) == q;
+#else
+    const bool qSettled = true;
+#endif
+    return resting && gainTarget.load(relaxed) == gain && frequencyTarget.load(relaxed) == frequency &&
+           qSettled;
+}
+
+void CFilter::skipUpdates(int count)
+{
+    const int first = samplesUntilUpdate();
+    if (count < first)
+        updateCounter += count;
+    else
+        updateCounter = (count - first) % (updatePeriod + 1);
 }
 
 void CFilter::processBiquad(double* samples, int numSamples)
@@ -308,6 +332,7 @@ bool CFilter::parametersDiffer(double otherGain, double otherFrequency, double o
 
 void CFilter::updateCoefficients()
 {
+    resting = false;
     selectTables();
     assignCoefficientPointers();
     interpolateCoefficients();
@@ -346,11 +371,17 @@ void CFilter::updateStep()
         e = smoothing / kLowShelfSmoothingDivisor;
         count = coefficientCount + 1;
     }
+    bool moved = changed;
     for (int i = 0; i < count; ++i)
     {
         if (livePointers[i] != nullptr)
-            *livePointers[i] = e * targets[i] + (1.0 - e) * *livePointers[i];
+        {
+            const double glided = e * targets[i] + (1.0 - e) * *livePointers[i];
+            moved = moved || !(glided == *livePointers[i]);
+            *livePointers[i] = glided;
+        }
     }
+    resting = !moved;
 }
 
 const double* CFilter::getGainSteps() const

@@ -129,6 +129,9 @@ protected:
     double b[6] = {};
     double a[6] = {};
     double smoothing;
+    // The last update step moved nothing: no control value ramped and the glide left every working
+    // coefficient as it was. Until a target changes, further update steps would change nothing either.
+    bool resting = false;
 
 private:
     friend struct StereoBandChainAccess;
@@ -138,6 +141,11 @@ private:
     bool beginBlock();
     int samplesUntilUpdate() const;
     void advance(int count);
+    // Resting with its targets where the control values are: every update step of the block would
+    // leave the band exactly as it is, so they need not run (the targets are read once, here).
+    bool isSettled() const;
+    // Moves the update counter past count samples without running the update steps that fall in them.
+    void skipUpdates(int count);
     void processBiquad(double* samples, int numSamples);
     void processBiquadFirstOrder(double* samples, int numSamples);
     void processTwoBiquadsMixed(double* samples, int numSamples);

@@ -12,19 +12,23 @@ namespace
 {
 using pipeline::Pipeline;
 
-bool processorHasAvx2Fma()
+using InstructionSet = StereoBandChain::InstructionSet;
+
+InstructionSet bestInstructionSet()
 {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-#else
-    return false;
+    const bool avx2Fma = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    if (avx2Fma && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl"))
+        return InstructionSet::avx512Vl;
+    if (avx2Fma)
+        return InstructionSet::avx2Fma;
 #endif
+    return InstructionSet::sse2;
 }
 
-const bool hasAvx2Fma = processorHasAvx2Fma();
-std::atomic<StereoBandChain::InstructionSet> selectedSet{hasAvx2Fma ? StereoBandChain::InstructionSet::avx2Fma
-                                                                    : StereoBandChain::InstructionSet::sse2};
+const InstructionSet bestSet = bestInstructionSet();
+std::atomic<InstructionSet> selectedSet{bestSet};
 
 // Which part of a band a pipeline section runs: the first biquad, or the section after it (the
 // first-order section of the high-pass and low-pass, the low shelf's second biquad). A section
@@ -42,8 +46,9 @@ struct BandChannel
     int channel = 0;
     int firstSection = 0;
     int numSections = 0;
-    int samplesDone = 0; // of this block, counted at the band's first section
-    int nextUpdate = 0;  // the sample before which the band's coefficients change
+    int samplesDone = 0;  // of this block, counted at the band's first section
+    int nextUpdate = 0;   // the sample before which the band's coefficients change
+    bool settled = false; // no update step of the block would change the band: none runs
 };
 } // namespace
 
@@ -53,6 +58,8 @@ struct StereoBandChainAccess
     static bool beginBlock(CFilter& filter) { return filter.beginBlock(); }
     static int samplesUntilUpdate(const CFilter& filter) { return filter.samplesUntilUpdate(); }
     static void advance(CFilter& filter, int count) { filter.advance(count); }
+    static bool isSettled(const CFilter& filter) { return filter.isSettled(); }
+    static void skipUpdates(CFilter& filter, int count) { filter.skipUpdates(count); }
     static void finishBlock(CFilter& filter) { filter.clearUnusableHistory(); }
     static std::int16_t layoutOf(const CFilter& filter) { return filter.layout; }
 
@@ -162,69 +169,16 @@ public:
     int mixGroup = -1;
 };
 
-// Coefficient changes of the pipeline's lanes, gathered a window of samples ahead of the kernel.
-class ChangeSchedule
-{
-public:
-    static constexpr int kWindow = 256; // samples: at most 16 low-shelf and 1 other update per band
-    static constexpr int kCapacity = 2 * pipeline::kMaxSections * (kWindow / 16 + 2);
-
-    void add(const pipeline::CoefficientChange& change) { pending[numPending++] = change; }
-
-    // Puts the pending changes, whose steps lie in [firstStep, firstStep + kSpan), in order of their
-    // steps (changes of one step touch different lanes, so their order does not matter).
-    void sort(int firstStep)
-    {
-        int span = 0;
-        for (int i = 0; i < numPending; ++i)
-            span = std::max(span, pending[i].step - firstStep + 1);
-        int counts[kSpan + 1];
-        std::fill(counts, counts + span + 1, 0);
-        for (int i = 0; i < numPending; ++i)
-            ++counts[pending[i].step - firstStep + 1];
-        for (int i = 1; i <= span; ++i)
-            counts[i] += counts[i - 1];
-        for (int i = 0; i < numPending; ++i)
-            sorted[counts[pending[i].step - firstStep]++] = pending[i];
-        numSorted = numPending;
-        numPending = 0;
-    }
-
-    // How many of the sorted changes fall before `step`.
-    int countBefore(int step) const
-    {
-        int n = 0;
-        while (n < numSorted && sorted[n].step < step)
-            ++n;
-        return n;
-    }
-
-    // Drops the first n sorted changes and keeps the others pending.
-    void drop(int n)
-    {
-        for (int i = n; i < numSorted; ++i)
-            pending[numPending++] = sorted[i];
-        numSorted = 0;
-    }
-
-    const pipeline::CoefficientChange* data() const { return sorted; }
-
-private:
-    static constexpr int kSpan = 2 * kWindow + pipeline::kMaxSections;
-
-    pipeline::CoefficientChange pending[kCapacity];
-    pipeline::CoefficientChange sorted[kCapacity];
-    int numPending = 0;
-    int numSorted = 0;
-};
-
 // Runs the pipeline over the block. A band's update step falls after the same samples as in its own
 // process, and each of its sections takes the new coefficients from the sample after it, one step
-// later per section. The update steps are taken a window ahead, and their coefficients handed to the
-// kernel as changes at the steps where they apply.
-void runPipeline(PipelinePlan& plan, pipeline::Kernel kernel, double* left, double* right, int numSamples)
+// later per section. The update steps are taken up to a window ahead, and their coefficients handed
+// to the kernel as changes at the steps where they apply. Bands that are settled skip their update
+// steps altogether, so a chain at rest runs the whole block in one go.
+void runPipeline(PipelinePlan& plan, pipeline::Kernel kernel, StereoBandChain::Workspace& workspace,
+                 double* left, double* right, int numSamples)
 {
-    Pipeline p;
+    using Workspace = StereoBandChain::Workspace;
+    Pipeline& p = workspace.pipeline;
     p.numGroups = plan.numSections / 2;
     p.mixGroup = plan.mixGroup;
     for (int j = 0; j < plan.numSections; ++j)
@@ -237,14 +191,21 @@ void runPipeline(PipelinePlan& plan, pipeline::Kernel kernel, double* left, doub
             Access::loadHistory(p, j, c, section.filters[c], section.part);
         }
     for (int i = 0; i < plan.numBandChannels; ++i)
-        plan.bandChannels[i].nextUpdate = Access::samplesUntilUpdate(*plan.bandChannels[i].filter);
+    {
+        auto& band = plan.bandChannels[i];
+        band.settled = Access::isSettled(*band.filter);
+        band.nextUpdate = band.settled ? numSamples : Access::samplesUntilUpdate(*band.filter);
+    }
 
-    ChangeSchedule schedule;
+    pipeline::CoefficientChange* const changes = workspace.changes;
+    const auto byStep = [](const pipeline::CoefficientChange& a, const pipeline::CoefficientChange& b)
+    { return a.step < b.step; };
+    int numChanges = 0;
     const int endStep = numSamples + plan.numSections - 1;
     int step = 0;
-    for (int windowStart = 0; step < endStep; windowStart += ChangeSchedule::kWindow)
+    for (int windowStart = 0; windowStart < numSamples; windowStart += Workspace::kWindow)
     {
-        const int windowEnd = std::min(numSamples, windowStart + ChangeSchedule::kWindow);
+        const int windowEnd = std::min(numSamples, windowStart + Workspace::kWindow);
         for (int i = 0; i < plan.numBandChannels; ++i)
         {
             auto& band = plan.bandChannels[i];
@@ -252,27 +213,37 @@ void runPipeline(PipelinePlan& plan, pipeline::Kernel kernel, double* left, doub
             {
                 Access::advance(*band.filter, band.nextUpdate - band.samplesDone); // runs the update step
                 for (int j = band.firstSection; j < band.firstSection + band.numSections; ++j)
-                    schedule.add(Access::coefficientsOf(band.filter, plan.sections[j].part,
-                                                        band.nextUpdate + j, j / 2,
-                                                        (j % 2) * 2 + band.channel));
+                    changes[numChanges++] =
+                        Access::coefficientsOf(band.filter, plan.sections[j].part, band.nextUpdate + j, j / 2,
+                                               (j % 2) * 2 + band.channel);
                 band.samplesDone = band.nextUpdate;
                 band.nextUpdate += Access::samplesUntilUpdate(*band.filter);
             }
         }
+        // Without changes the kernel need not stop: the next window runs on in the same call.
+        if (numChanges == 0 && windowEnd < numSamples)
+            continue;
 
-        schedule.sort(step);
         // Every change before the window's end is known now; the last window runs the pipeline dry.
+        // Changes of one step touch different lanes, so their order among themselves does not matter.
+        std::sort(changes, changes + numChanges, byStep);
         const int stepsEnd = windowEnd < numSamples ? windowEnd : endStep;
-        const int numChanges = schedule.countBefore(stepsEnd);
-        kernel(p, left, right, numSamples, step, stepsEnd, schedule.data(), numChanges);
-        schedule.drop(numChanges);
+        const int due = static_cast<int>(
+            std::lower_bound(changes, changes + numChanges, pipeline::CoefficientChange{stepsEnd}, byStep) -
+            changes);
+        kernel(p, left, right, numSamples, step, stepsEnd, changes, due);
+        std::copy(changes + due, changes + numChanges, changes);
+        numChanges -= due;
         step = stepsEnd;
     }
 
     for (int i = 0; i < plan.numBandChannels; ++i)
     {
         auto& band = plan.bandChannels[i];
-        Access::advance(*band.filter, numSamples - band.samplesDone);
+        if (band.settled)
+            Access::skipUpdates(*band.filter, numSamples);
+        else
+            Access::advance(*band.filter, numSamples - band.samplesDone);
     }
     if (numSamples > 0)
         for (int j = 0; j < plan.numSections; ++j)
@@ -285,6 +256,13 @@ void runPipeline(PipelinePlan& plan, pipeline::Kernel kernel, double* left, doub
 bool StereoBandChain::process(CFilter* const (&bands)[kNumBands][2], double* left, double* right,
                               int numSamples)
 {
+    Workspace workspace;
+    return process(bands, left, right, numSamples, workspace);
+}
+
+bool StereoBandChain::process(CFilter* const (&bands)[kNumBands][2], double* left, double* right,
+                              int numSamples, Workspace& workspace)
+{
     PipelinePlan plan;
     if (!plan.build(bands))
         return false;
@@ -292,12 +270,22 @@ bool StereoBandChain::process(CFilter* const (&bands)[kNumBands][2], double* lef
         return true; // every band bypassed
 
     const int numGroups = plan.numSections / 2;
-    const auto kernel = instructionSet() == InstructionSet::avx2Fma
-                            ? pipeline::avx2FmaKernel(numGroups, plan.mixGroup)
-                            : pipeline::sse2Kernel(numGroups, plan.mixGroup);
+    pipeline::Kernel kernel = nullptr;
+    switch (instructionSet())
+    {
+    case InstructionSet::avx512Vl:
+        kernel = pipeline::avx512VlKernel(numGroups, plan.mixGroup);
+        break;
+    case InstructionSet::avx2Fma:
+        kernel = pipeline::avx2FmaKernel(numGroups, plan.mixGroup);
+        break;
+    case InstructionSet::sse2:
+        kernel = pipeline::sse2Kernel(numGroups, plan.mixGroup);
+        break;
+    }
     if (kernel == nullptr)
         return false;
-    runPipeline(plan, kernel, left, right, numSamples);
+    runPipeline(plan, kernel, workspace, left, right, numSamples);
 
     for (int i = 0; i < plan.numBandChannels; ++i)
         Access::finishBlock(*plan.bandChannels[i].filter);
@@ -311,12 +299,22 @@ StereoBandChain::InstructionSet StereoBandChain::instructionSet()
 
 const char* StereoBandChain::instructionSetName()
 {
-    return instructionSet() == InstructionSet::avx2Fma ? "AVX2+FMA" : "SSE2";
+    switch (instructionSet())
+    {
+    case InstructionSet::avx512Vl:
+        return "AVX-512VL";
+    case InstructionSet::avx2Fma:
+        return "AVX2+FMA";
+    case InstructionSet::sse2:
+        break;
+    }
+    return "SSE2";
 }
 
+// Each set needs the processor to have every set below it too.
 bool StereoBandChain::useInstructionSet(InstructionSet set)
 {
-    if (set == InstructionSet::avx2Fma && !hasAvx2Fma)
+    if (static_cast<int>(set) > static_cast<int>(bestSet))
         return false;
     selectedSet.store(set, std::memory_order_relaxed);
     return true;

@@ -153,7 +153,8 @@ void MainProcessor::processFilters(juce::AudioBuffer<double>& buffer)
         {&highMid.filters[0], &highMid.filters[1]},   {&highShelf.filters[0], &highShelf.filters[1]},
         {&lowShelf.filters[0], &lowShelf.filters[1]}, {&lowPass.filters[0], &lowPass.filters[1]},
     };
-    if (numChannels == 2 && StereoBandChain::process(chain, channels[0], channels[1], numSamples))
+    if (numChannels == 2 &&
+        StereoBandChain::process(chain, channels[0], channels[1], numSamples, chainWorkspace))
         return;
 
     for (const auto& band : chain)

@@ -61,6 +61,7 @@ private:
     BandPair<CParametric> highMid;
     BandPair<CHighShelf> highShelf;
     BandPair<CLowpass> lowPass;
+    StereoBandChain::Workspace chainWorkspace;
     juce::AudioParameterFloat* outputGain = nullptr;
     OutputGainSlew outputGainSlew;
     MeteringEnvelope meter;
