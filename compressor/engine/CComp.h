@@ -136,13 +136,9 @@ private:
         double blend;
     };
 
-    // Samples per stage of processRun.
-    static constexpr int kStretch = 64;
-
     void pickUpSettings();
     void recomputeCoefficients();
-    template <bool kAutoRelease>
-    void processRun(double* left, double* right, const double* key, int numSamples);
+    void processRun(bool autoRelease, double* left, double* right, const double* key, int numSamples);
     void tickMeters();
     void flushSmoothingStates();
 

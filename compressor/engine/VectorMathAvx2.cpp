@@ -69,6 +69,7 @@ struct Avx2Fma
 };
 } // namespace
 
-#include "VectorMathKernel.h"
+#include "CompressorStagesKernel.h"
 
 const corvane::vectormath::Functions corvane::vectormath::avx2Fma = functionsOf<Avx2Fma>();
+const corvane::stages::Functions corvane::stages::avx2Fma = stagesOf<Avx2Fma>();

@@ -117,6 +117,13 @@ template <typename Ops> struct VectorMath
                       [](V d) { return exp2Any(Ops::mul(d, Ops::set(0.16609640474436811739))); });
     }
 
+    static double gainOfDecibels(double decibels)
+    {
+        alignas(32) double lanes[kLanes] = {decibels};
+        decibelsToGains(lanes, 1);
+        return lanes[0];
+    }
+
     // 2^t for any t within the double range, by whole powers of two apart from the series.
     static V exp2Any(V t)
     {
