@@ -30,19 +30,14 @@ template <typename Ops, int kGroups, int kMixGroup> struct PipelineKernel
     static constexpr int kDelay = 2 * kGroups - 1; // steps from a sample's input to its output
 
     // The whole history lives in locals for the length of a run, so that it stays in registers where
-    // the instruction set has enough of them; the coefficients are read again after every change.
+    // the instruction set has enough of them; the coefficients are read from the pipeline at every
+    // step, where changes land.
     struct History
     {
         V x1[kGroups], x2[kGroups], y1[kGroups], y2[kGroups];
         V mixOut; // the mixing group's output; every other group's output is its y1
 
         [[gnu::always_inline]] V out(int g) const { return g == kMixGroup ? mixOut : y1[g]; }
-    };
-
-    struct Coefficients
-    {
-        V b0[kGroups], b1[kGroups], b2[kGroups], a1[kGroups], a2[kGroups];
-        V k;
     };
 
     [[gnu::always_inline]] static void load(const Pipeline& p, History& h)
@@ -73,27 +68,12 @@ template <typename Ops, int kGroups, int kMixGroup> struct PipelineKernel
         }
     }
 
-    [[gnu::always_inline]] static void load(const Pipeline& p, Coefficients& c)
-    {
-#pragma GCC unroll 8
-        for (int g = 0; g < kGroups; ++g)
-        {
-            const Group& group = p.groups[g];
-            c.b0[g] = Ops::load(group.b0);
-            c.b1[g] = Ops::load(group.b1);
-            c.b2[g] = Ops::load(group.b2);
-            c.a1[g] = Ops::load(group.a1);
-            c.a2[g] = Ops::load(group.a2);
-        }
-        c.k = kMixGroup >= 0 ? Ops::load(p.groups[larger(kMixGroup, 0)].k) : Ops::zero();
-    }
-
     // One step: every group's sections, from the last group to the first, so that each reads its
     // predecessor's output of the last step. y = b0 x + (b1 x1 + b2 x2 - a2 y2 - a1 y1): the terms of
     // older samples first, so that the newest input waits for one operation only. Masked steps (while
     // the pipeline fills and drains) leave the lanes whose sample lies outside the block untouched.
     template <bool kMasked>
-    [[gnu::always_inline]] static void step(History& h, const Coefficients& c, double* left, double* right,
+    [[gnu::always_inline]] static void step(History& h, const Pipeline& p, double* left, double* right,
                                             int numSamples, int s)
     {
 #pragma GCC unroll 8
@@ -113,9 +93,10 @@ template <typename Ops, int kGroups, int kMixGroup> struct PipelineKernel
             if (g == kMixGroup)
                 mixSource = Ops::upperHalfToLower(h.x1[g > 0 ? g - 1 : 0]); // the section before, a step ago
 
-            const V older =
-                Ops::fnma(c.a2[g], h.y2[g], Ops::fma(c.b2[g], h.x2[g], Ops::mul(c.b1[g], h.x1[g])));
-            const V y = Ops::fma(c.b0[g], x, Ops::fnma(c.a1[g], h.y1[g], older));
+            const Group& c = p.groups[g];
+            const V older = Ops::fnma(Ops::load(c.a2), h.y2[g],
+                                      Ops::fma(Ops::load(c.b2), h.x2[g], Ops::mul(Ops::load(c.b1), h.x1[g])));
+            const V y = Ops::fma(Ops::load(c.b0), x, Ops::fnma(Ops::load(c.a1), h.y1[g], older));
             if (kMasked)
             {
                 const int sampleA = s - 2 * g;
@@ -134,7 +115,7 @@ template <typename Ops, int kGroups, int kMixGroup> struct PipelineKernel
                 h.y1[g] = y;
             }
             if (g == kMixGroup)
-                h.mixOut = Ops::fma(c.k, y, mixSource);
+                h.mixOut = Ops::fma(Ops::load(c.k), y, mixSource);
 
             if (g == kGroups - 1)
             {
@@ -145,85 +126,64 @@ template <typename Ops, int kGroups, int kMixGroup> struct PipelineKernel
         }
     }
 
-    // Writes the changes due at step s into the pipeline; returns the step of the next one.
-    static int applyChanges(Pipeline& p, int s, const CoefficientChange*& change,
-                            const CoefficientChange* end)
+    // Writes the changes due at step s into the pipeline; returns the step of the next one. Whole
+    // vectors are written, so that the next step's reads take them straight from the stores.
+    [[gnu::always_inline]] static int applyChanges(Pipeline& p, int s, const CoefficientChange*& change,
+                                                   const CoefficientChange* end)
     {
         for (; change != end && change->step == s; ++change)
         {
             Group& group = p.groups[change->group];
             const int lane = change->lane;
-            group.b0[lane] = change->b0;
-            group.b1[lane] = change->b1;
-            group.b2[lane] = change->b2;
-            group.a1[lane] = change->a1;
-            group.a2[lane] = change->a2;
-            group.k[lane] = change->k;
+            Ops::store(group.b0, Ops::withLane(Ops::load(group.b0), lane, change->b0));
+            Ops::store(group.b1, Ops::withLane(Ops::load(group.b1), lane, change->b1));
+            Ops::store(group.b2, Ops::withLane(Ops::load(group.b2), lane, change->b2));
+            Ops::store(group.a1, Ops::withLane(Ops::load(group.a1), lane, change->a1));
+            Ops::store(group.a2, Ops::withLane(Ops::load(group.a2), lane, change->a2));
+            Ops::store(group.k, Ops::withLane(Ops::load(group.k), lane, change->k));
         }
         return change != end ? change->step : -1;
     }
 
     // The steps while the pipeline fills or drains: few, and kept apart from the plain loop so that
     // the plain loop alone decides what lives in registers.
-    [[gnu::noinline]] static void runMasked(History& h, const Coefficients& c, double* left, double* right,
-                                            int numSamples, int begin, int end)
+    [[gnu::noinline]] static void runMasked(History& h, Pipeline& p, double* left, double* right,
+                                            int numSamples, int begin, int end, int& nextChange,
+                                            const CoefficientChange*& change, const CoefficientChange* lastChange)
     {
         for (int s = begin; s < end; ++s)
-            step<true>(h, c, left, right, numSamples, s);
-    }
-
-    [[gnu::always_inline]] static void runPlain(History& history, const Pipeline& p, double* left,
-                                                double* right, int numSamples, int begin, int end)
-    {
-        History h = history;
-        Coefficients c;
-        load(p, c);
-        for (int s = begin; s < end; ++s)
-            step<false>(h, c, left, right, numSamples, s);
-        history = h;
+        {
+            if (s == nextChange)
+                nextChange = applyChanges(p, s, change, lastChange);
+            step<true>(h, p, left, right, numSamples, s);
+        }
     }
 
     static void run(Pipeline& p, double* left, double* right, int numSamples, int firstStep, int endStep,
                     const CoefficientChange* changes, int numChanges)
     {
-        History h;
-        load(p, h);
+        History history;
+        load(p, history);
         const CoefficientChange* change = changes;
         const CoefficientChange* const lastChange = changes + numChanges;
         int nextChange = numChanges > 0 ? changes->step : -1;
         // Filling and draining steps leave the lanes outside the block untouched; the rest run plain.
-        const int plainBegin = larger(firstStep, kDelay);
-        const int plainEnd = smaller(endStep, numSamples);
+        const int plainBegin = smaller(larger(firstStep, kDelay), endStep);
+        const int plainEnd = larger(smaller(endStep, numSamples), plainBegin);
 
-        int s = firstStep;
-        while (s < endStep)
+        runMasked(history, p, left, right, numSamples, firstStep, plainBegin, nextChange, change, lastChange);
         {
-            if (s == nextChange)
-                nextChange = applyChanges(p, s, change, lastChange);
-            const int segmentEnd = nextChange >= 0 ? smaller(nextChange, endStep) : endStep;
-            int next = smaller(segmentEnd, larger(s, plainBegin));
-            if (s < next)
+            History h = history;
+            for (int s = plainBegin; s < plainEnd; ++s)
             {
-                Coefficients c;
-                load(p, c);
-                runMasked(h, c, left, right, numSamples, s, next);
-                s = next;
+                if (s == nextChange) [[unlikely]]
+                    nextChange = applyChanges(p, s, change, lastChange);
+                step<false>(h, p, left, right, numSamples, s);
             }
-            next = smaller(segmentEnd, larger(s, plainEnd));
-            if (s < next)
-            {
-                runPlain(h, p, left, right, numSamples, s, next);
-                s = next;
-            }
-            if (s < segmentEnd)
-            {
-                Coefficients c;
-                load(p, c);
-                runMasked(h, c, left, right, numSamples, s, segmentEnd);
-                s = segmentEnd;
-            }
+            history = h;
         }
-        store(p, h);
+        runMasked(history, p, left, right, numSamples, plainEnd, endStep, nextChange, change, lastChange);
+        store(p, history);
     }
 };
 

@@ -42,6 +42,13 @@ struct Sse2
         _mm_storel_pd(&left, v.upper);
         _mm_storeh_pd(&right, v.upper);
     }
+    static V withLane(V v, int lane, double value)
+    {
+        alignas(16) double lanes[4];
+        store(lanes, v);
+        lanes[lane] = value;
+        return load(lanes);
+    }
     static V keep(bool lowerActive, bool upperActive, V fresh, V old)
     {
         return {lowerActive ? fresh.lower : old.lower, upperActive ? fresh.upper : old.upper};

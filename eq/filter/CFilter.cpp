@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <typeinfo>
 #include <iterator>
 
 namespace tolvan
@@ -338,29 +340,39 @@ void CFilter::updateCoefficients()
     interpolateCoefficients();
 }
 
+CFilter::ControlTargets CFilter::readTargets() const
+{
+#if TOLVAN_FILTER_AAX
+    const double newQTarget = q;
+#else
+    const double newQTarget = qTarget.load(relaxed);
+#endif
+    return {gainTarget.load(relaxed), frequencyTarget.load(relaxed), newQTarget};
+}
+
 void CFilter::updateStep()
 {
+    updateStepTowards(readTargets());
+}
+
+void CFilter::updateStepTowards(const ControlTargets& goals)
+{
     bool changed = false;
-    const double newGainTarget = gainTarget.load(relaxed);
-    if (!(newGainTarget == gain))
+    if (!(goals.gain == gain))
     {
-        gain = rampToward(gain, newGainTarget);
+        gain = rampToward(gain, goals.gain);
         changed = true;
     }
-    const double newFrequencyTarget = frequencyTarget.load(relaxed);
-    if (!(newFrequencyTarget == frequency))
+    if (!(goals.frequency == frequency))
     {
-        frequency = rampToward(frequency, newFrequencyTarget);
+        frequency = rampToward(frequency, goals.frequency);
         changed = true;
     }
-#if !TOLVAN_FILTER_AAX
-    const double newQTarget = qTarget.load(relaxed);
-    if (!(newQTarget == q))
+    if (!(goals.q == q))
     {
-        q = newQTarget;
+        q = goals.q;
         changed = true;
     }
-#endif
     if (changed)
         updateCoefficients();
 
@@ -382,6 +394,51 @@ void CFilter::updateStep()
         }
     }
     resting = !moved;
+}
+
+namespace
+{
+template <typename T, std::size_t n> bool sameBits(const T (&a)[n], const T (&b)[n])
+{
+    return std::memcmp(a, b, sizeof(a)) == 0;
+}
+
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof(double)) == 0;
+}
+} // namespace
+
+bool CFilter::standsLike(const CFilter& other) const
+{
+    return typeid(*this) == typeid(other) && layout == other.layout &&
+           coefficientCount == other.coefficientCount && sameBits(sampleRate, other.sampleRate) &&
+           sameBits(gain, other.gain) && sameBits(frequency, other.frequency) && sameBits(q, other.q) &&
+           sameBits(mixGain, other.mixGain) && sameBits(targets, other.targets) && sameBits(b, other.b) &&
+           sameBits(a, other.a) && sameBits(rateTables, other.rateTables);
+}
+
+void CFilter::updateStepWithTwin(CFilter& twin)
+{
+    const ControlTargets goals = readTargets();
+    const ControlTargets twinGoals = twin.readTargets();
+    const bool alike = sameBits(goals.gain, twinGoals.gain) && sameBits(goals.frequency, twinGoals.frequency) &&
+                       sameBits(goals.q, twinGoals.q) && twin.standsLike(*this);
+    updateStepTowards(goals);
+    if (!alike)
+    {
+        twin.updateStepTowards(twinGoals);
+        return;
+    }
+    // The same arithmetic on the same values: its result, without computing it again.
+    twin.gain = gain;
+    twin.frequency = frequency;
+    twin.q = q;
+    twin.mixGain = mixGain;
+    std::copy(std::begin(targets), std::end(targets), std::begin(twin.targets));
+    std::copy(std::begin(b), std::end(b), std::begin(twin.b));
+    std::copy(std::begin(a), std::end(a), std::begin(twin.a));
+    twin.resting = resting;
 }
 
 const double* CFilter::getGainSteps() const

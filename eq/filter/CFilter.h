@@ -146,6 +146,18 @@ private:
     bool isSettled() const;
     // Moves the update counter past count samples without running the update steps that fall in them.
     void skipUpdates(int count);
+
+    struct ControlTargets
+    {
+        double gain, frequency, q;
+    };
+    ControlTargets readTargets() const;
+    void updateStepTowards(const ControlTargets& goals);
+    // The update step of this filter and of the other channel's filter of the same band, due at the
+    // same sample. When both stand exactly alike and read the same targets, the twin takes this one's
+    // result instead of interpolating the same coefficients again.
+    void updateStepWithTwin(CFilter& twin);
+    bool standsLike(const CFilter& other) const;
     void processBiquad(double* samples, int numSamples);
     void processBiquadFirstOrder(double* samples, int numSamples);
     void processTwoBiquadsMixed(double* samples, int numSamples);

@@ -59,6 +59,20 @@ struct StereoBandChainAccess
     static int samplesUntilUpdate(const CFilter& filter) { return filter.samplesUntilUpdate(); }
     static void advance(CFilter& filter, int count) { filter.advance(count); }
     static bool isSettled(const CFilter& filter) { return filter.isSettled(); }
+
+    // Both channels' filters of a band past count samples, which end on both one's update step.
+    static void advanceTwins(CFilter& left, CFilter& right, int count)
+    {
+        if (count != left.samplesUntilUpdate() || count != right.samplesUntilUpdate())
+        {
+            left.advance(count);
+            right.advance(count);
+            return;
+        }
+        left.updateStepWithTwin(right);
+        left.updateCounter = 0;
+        right.updateCounter = 0;
+    }
     static void skipUpdates(CFilter& filter, int count) { filter.skipUpdates(count); }
     static void finishBlock(CFilter& filter) { filter.clearUnusableHistory(); }
     static std::int16_t layoutOf(const CFilter& filter) { return filter.layout; }
@@ -206,18 +220,34 @@ void runPipeline(PipelinePlan& plan, pipeline::Kernel kernel, StereoBandChain::W
     for (int windowStart = 0; windowStart < numSamples; windowStart += Workspace::kWindow)
     {
         const int windowEnd = std::min(numSamples, windowStart + Workspace::kWindow);
-        for (int i = 0; i < plan.numBandChannels; ++i)
+        const auto schedule = [&](BandChannel& band)
         {
-            auto& band = plan.bandChannels[i];
-            while (band.nextUpdate < windowEnd)
+            for (int j = band.firstSection; j < band.firstSection + band.numSections; ++j)
+                changes[numChanges++] = Access::coefficientsOf(band.filter, plan.sections[j].part,
+                                                               band.nextUpdate + j, j / 2,
+                                                               (j % 2) * 2 + band.channel);
+            band.samplesDone = band.nextUpdate;
+            band.nextUpdate += Access::samplesUntilUpdate(*band.filter);
+        };
+        // The channels of a band come in pairs, and their update steps usually fall together.
+        for (int i = 0; i < plan.numBandChannels; i += 2)
+        {
+            auto& left = plan.bandChannels[i];
+            auto& right = plan.bandChannels[i + 1];
+            while (left.nextUpdate < windowEnd || right.nextUpdate < windowEnd)
             {
-                Access::advance(*band.filter, band.nextUpdate - band.samplesDone); // runs the update step
-                for (int j = band.firstSection; j < band.firstSection + band.numSections; ++j)
-                    changes[numChanges++] =
-                        Access::coefficientsOf(band.filter, plan.sections[j].part, band.nextUpdate + j, j / 2,
-                                               (j % 2) * 2 + band.channel);
-                band.samplesDone = band.nextUpdate;
-                band.nextUpdate += Access::samplesUntilUpdate(*band.filter);
+                if (left.nextUpdate == right.nextUpdate && left.samplesDone == right.samplesDone)
+                {
+                    Access::advanceTwins(*left.filter, *right.filter, left.nextUpdate - left.samplesDone);
+                    schedule(left);
+                    schedule(right);
+                }
+                else
+                {
+                    auto& band = left.nextUpdate <= right.nextUpdate ? left : right;
+                    Access::advance(*band.filter, band.nextUpdate - band.samplesDone); // runs the update step
+                    schedule(band);
+                }
             }
         }
         // Without changes the kernel need not stop: the next window runs on in the same call.
