@@ -103,36 +103,65 @@ double usableState(double state)
     return magnitude >= DBL_MIN && magnitude <= DBL_MAX ? state : 0.0;
 }
 
-bool processorHasAvx2Fma()
+using InstructionSet = CComp::InstructionSet;
+
+InstructionSet bestInstructionSet()
 {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-#else
-    return false;
+    const bool avx2Fma = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    if (avx2Fma && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl"))
+        return InstructionSet::avx512Vl;
+    if (avx2Fma)
+        return InstructionSet::avx2Fma;
 #endif
+    return InstructionSet::sse2;
 }
 
-const bool hasAvx2Fma = processorHasAvx2Fma();
-std::atomic<bool> useAvx2Fma{hasAvx2Fma};
+const InstructionSet bestSet = bestInstructionSet();
+std::atomic<InstructionSet> selectedSet{bestSet};
 
 const stages::Functions& stageFunctions()
 {
-    return useAvx2Fma.load(kRelaxed) ? stages::avx2Fma : stages::sse2;
+    switch (selectedSet.load(kRelaxed))
+    {
+    case InstructionSet::avx512Vl:
+        return stages::avx512Vl;
+    case InstructionSet::avx2Fma:
+        return stages::avx2Fma;
+    case InstructionSet::sse2:
+        break;
+    }
+    return stages::sse2;
 }
 
 } // namespace
 
-const char* CComp::instructionSetName()
+CComp::InstructionSet CComp::instructionSet()
 {
-    return useAvx2Fma.load(kRelaxed) ? "AVX2+FMA" : "SSE2";
+    return selectedSet.load(kRelaxed);
 }
 
-bool CComp::useInstructionSet(bool avx2Fma)
+const char* CComp::instructionSetName()
 {
-    if (avx2Fma && !hasAvx2Fma)
+    switch (instructionSet())
+    {
+    case InstructionSet::avx512Vl:
+        return "AVX-512VL";
+    case InstructionSet::avx2Fma:
+        return "AVX2+FMA";
+    case InstructionSet::sse2:
+        break;
+    }
+    return "SSE2";
+}
+
+// Each set needs the processor to have every set below it too.
+bool CComp::useInstructionSet(InstructionSet set)
+{
+    if (static_cast<int>(set) > static_cast<int>(bestSet))
         return false;
-    useAvx2Fma.store(avx2Fma, kRelaxed);
+    selectedSet.store(set, kRelaxed);
     return true;
 }
 

@@ -117,12 +117,18 @@ public:
     // and blend jump to their targets instead of sliding in from 0 dB and 50 %.
     void settle();
 
-    // The vector code that process runs for its logarithms and powers: picked once from what the
-    // processor has ("SSE2" or "AVX2+FMA").
+    // The vector code that process runs: picked once from what the processor has.
+    enum class InstructionSet
+    {
+        sse2,     // every x86-64 processor
+        avx2Fma,  // AVX2 with fused multiply-add
+        avx512Vl, // the same with AVX-512VL's instructions on four lanes
+    };
+    static InstructionSet instructionSet();
     static const char* instructionSetName();
-    // For tests and benchmarks: AVX2 with FMA, or the SSE2 baseline, from now on. False (and no
-    // change) when the processor lacks AVX2 or FMA.
-    static bool useInstructionSet(bool avx2Fma);
+    // For tests and benchmarks: runs the given code from now on. False (and no change) when the
+    // processor lacks it.
+    static bool useInstructionSet(InstructionSet set);
 
     // Any thread. Level: 1 = 0 dB, 0 = -60 dB. Gain reduction: 1 = none, 0 = -20 dB.
     double getLevelMeter() const;

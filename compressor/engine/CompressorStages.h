@@ -58,4 +58,5 @@ struct Functions
 
 extern const Functions sse2;
 extern const Functions avx2Fma;
+extern const Functions avx512Vl;
 } // namespace corvane::stages

@@ -67,5 +67,4 @@ struct Sse2
 
 #include "CompressorStagesKernel.h"
 
-const corvane::vectormath::Functions corvane::vectormath::sse2 = functionsOf<Sse2>();
 const corvane::stages::Functions corvane::stages::sse2 = stagesOf<Sse2>();

@@ -138,15 +138,21 @@ void MainProcessor::processSlice(juce::AudioBuffer<double>& buffer, int start, i
     if (numChannels == 0)
         return;
 
-    for (int c = 0; c < 2; ++c)
-        workBuffer.copyFrom(c, 0, buffer, c % numChannels, start, length);
-
-    engine.process(workBuffer.getArrayOfWritePointers(), nullptr, length);
+    // A stereo block runs in place: copying it through the work buffer and back would change nothing.
+    if (numChannels >= 2)
+    {
+        double* const channels[2] = {buffer.getWritePointer(0, start), buffer.getWritePointer(1, start)};
+        engine.process(channels, nullptr, length);
+    }
+    else
+    {
+        for (int c = 0; c < 2; ++c)
+            workBuffer.copyFrom(c, 0, buffer, 0, start, length);
+        engine.process(workBuffer.getArrayOfWritePointers(), nullptr, length);
+        buffer.copyFrom(0, start, workBuffer, 0, 0, length);
+    }
     levelMeter.store(static_cast<float>(engine.getLevelMeter()));
     gainReductionMeter.store(static_cast<float>(engine.getGainReductionMeter()));
-
-    for (int c = 0; c < std::min(2, numChannels); ++c)
-        buffer.copyFrom(c, start, workBuffer, c, 0, length);
 }
 
 void MainProcessor::processBypassed(juce::AudioBuffer<double>& buffer)
