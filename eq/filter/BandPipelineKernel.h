@@ -147,16 +147,21 @@ template <typename Ops, int kGroups, int kMixGroup> struct PipelineKernel
 
     // The steps while the pipeline fills or drains: few, and kept apart from the plain loop so that
     // the plain loop alone decides what lives in registers.
-    [[gnu::noinline]] static void runMasked(History& h, Pipeline& p, double* left, double* right,
+    [[gnu::noinline]] static void runMasked(History& history, Pipeline& p, double* left, double* right,
                                             int numSamples, int begin, int end, int& nextChange,
-                                            const CoefficientChange*& change, const CoefficientChange* lastChange)
+                                            const CoefficientChange*& change,
+                                            const CoefficientChange* lastChange)
     {
+        if (begin >= end)
+            return;
+        History h = history;
         for (int s = begin; s < end; ++s)
         {
             if (s == nextChange)
                 nextChange = applyChanges(p, s, change, lastChange);
             step<true>(h, p, left, right, numSamples, s);
         }
+        history = h;
     }
 
     static void run(Pipeline& p, double* left, double* right, int numSamples, int firstStep, int endStep,

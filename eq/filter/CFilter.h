@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 namespace tolvan
@@ -132,6 +133,8 @@ protected:
     // The last update step moved nothing: no control value ramped and the glide left every working
     // coefficient as it was. Until a target changes, further update steps would change nothing either.
     bool resting = false;
+    // The rate the tables were last selected for (NaN: none yet).
+    double tablesRate = std::numeric_limits<double>::quiet_NaN();
 
 private:
     friend struct StereoBandChainAccess;

@@ -183,6 +183,24 @@ public:
     int mixGroup = -1;
 };
 
+// Puts the changes in order of their steps, which lie within [firstStep, firstStep + kSpan), by
+// counting (changes of one step touch different lanes, so their order among themselves does not
+// matter), and answers how many fall before endStep.
+int sortByStep(StereoBandChain::Workspace& workspace, int numChanges, int firstStep, int endStep)
+{
+    using Workspace = StereoBandChain::Workspace;
+    int counts[Workspace::kSpan + 1] = {};
+    for (int i = 0; i < numChanges; ++i)
+        ++counts[workspace.changes[i].step - firstStep + 1];
+    for (int i = 1; i <= Workspace::kSpan; ++i)
+        counts[i] += counts[i - 1];
+    const int due = counts[std::min(std::max(endStep - firstStep, 0), Workspace::kSpan)];
+    for (int i = 0; i < numChanges; ++i)
+        workspace.sorted[counts[workspace.changes[i].step - firstStep]++] = workspace.changes[i];
+    std::copy(workspace.sorted, workspace.sorted + numChanges, workspace.changes);
+    return due;
+}
+
 // Runs the pipeline over the block. A band's update step falls after the same samples as in its own
 // process, and each of its sections takes the new coefficients from the sample after it, one step
 // later per section. The update steps are taken up to a window ahead, and their coefficients handed
@@ -212,8 +230,6 @@ void runPipeline(PipelinePlan& plan, pipeline::Kernel kernel, StereoBandChain::W
     }
 
     pipeline::CoefficientChange* const changes = workspace.changes;
-    const auto byStep = [](const pipeline::CoefficientChange& a, const pipeline::CoefficientChange& b)
-    { return a.step < b.step; };
     int numChanges = 0;
     const int endStep = numSamples + plan.numSections - 1;
     int step = 0;
@@ -223,9 +239,9 @@ void runPipeline(PipelinePlan& plan, pipeline::Kernel kernel, StereoBandChain::W
         const auto schedule = [&](BandChannel& band)
         {
             for (int j = band.firstSection; j < band.firstSection + band.numSections; ++j)
-                changes[numChanges++] = Access::coefficientsOf(band.filter, plan.sections[j].part,
-                                                               band.nextUpdate + j, j / 2,
-                                                               (j % 2) * 2 + band.channel);
+                changes[numChanges++] =
+                    Access::coefficientsOf(band.filter, plan.sections[j].part, band.nextUpdate + j, j / 2,
+                                           (j % 2) * 2 + band.channel);
             band.samplesDone = band.nextUpdate;
             band.nextUpdate += Access::samplesUntilUpdate(*band.filter);
         };
@@ -255,12 +271,9 @@ void runPipeline(PipelinePlan& plan, pipeline::Kernel kernel, StereoBandChain::W
             continue;
 
         // Every change before the window's end is known now; the last window runs the pipeline dry.
-        // Changes of one step touch different lanes, so their order among themselves does not matter.
-        std::sort(changes, changes + numChanges, byStep);
         const int stepsEnd = windowEnd < numSamples ? windowEnd : endStep;
-        const int due = static_cast<int>(
-            std::lower_bound(changes, changes + numChanges, pipeline::CoefficientChange{stepsEnd}, byStep) -
-            changes);
+        // Changes left over from the window before fall within this one, as do the new ones.
+        const int due = sortByStep(workspace, numChanges, windowStart, stepsEnd);
         kernel(p, left, right, numSamples, step, stepsEnd, changes, due);
         std::copy(changes + due, changes + numChanges, changes);
         numChanges -= due;
