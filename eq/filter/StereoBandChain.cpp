@@ -183,21 +183,24 @@ public:
     int mixGroup = -1;
 };
 
-// Puts the changes in order of their steps, which lie within [firstStep, firstStep + kSpan), by
-// counting (changes of one step touch different lanes, so their order among themselves does not
-// matter), and answers how many fall before endStep.
-int sortByStep(StereoBandChain::Workspace& workspace, int numChanges, int firstStep, int endStep)
+// Puts the changes in order of their steps (changes of one step touch different lanes, so their order
+// among themselves does not matter) and answers how many fall before endStep. A window holds a
+// handful of them, mostly in order already.
+int sortByStep(pipeline::CoefficientChange* changes, int numChanges, int endStep)
 {
-    using Workspace = StereoBandChain::Workspace;
-    int counts[Workspace::kSpan + 1] = {};
-    for (int i = 0; i < numChanges; ++i)
-        ++counts[workspace.changes[i].step - firstStep + 1];
-    for (int i = 1; i <= Workspace::kSpan; ++i)
-        counts[i] += counts[i - 1];
-    const int due = counts[std::min(std::max(endStep - firstStep, 0), Workspace::kSpan)];
-    for (int i = 0; i < numChanges; ++i)
-        workspace.sorted[counts[workspace.changes[i].step - firstStep]++] = workspace.changes[i];
-    std::copy(workspace.sorted, workspace.sorted + numChanges, workspace.changes);
+    for (int i = 1; i < numChanges; ++i)
+    {
+        if (changes[i - 1].step <= changes[i].step)
+            continue;
+        const pipeline::CoefficientChange moving = changes[i];
+        int j = i;
+        for (; j > 0 && changes[j - 1].step > moving.step; --j)
+            changes[j] = changes[j - 1];
+        changes[j] = moving;
+    }
+    int due = 0;
+    while (due < numChanges && changes[due].step < endStep)
+        ++due;
     return due;
 }
 
@@ -272,8 +275,7 @@ void runPipeline(PipelinePlan& plan, pipeline::Kernel kernel, StereoBandChain::W
 
         // Every change before the window's end is known now; the last window runs the pipeline dry.
         const int stepsEnd = windowEnd < numSamples ? windowEnd : endStep;
-        // Changes left over from the window before fall within this one, as do the new ones.
-        const int due = sortByStep(workspace, numChanges, windowStart, stepsEnd);
+        const int due = sortByStep(changes, numChanges, stepsEnd);
         kernel(p, left, right, numSamples, step, stepsEnd, changes, due);
         std::copy(changes + due, changes + numChanges, changes);
         numChanges -= due;

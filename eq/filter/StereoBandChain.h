@@ -20,7 +20,7 @@ public:
         CFilter::kLayoutBiquadFirstOrder, CFilter::kLayoutBiquad,          CFilter::kLayoutBiquad,
         CFilter::kLayoutBiquad,           CFilter::kLayoutTwoBiquadsMixed, CFilter::kLayoutBiquadFirstOrder};
 
-    // The pipeline's state and the coefficient changes gathered ahead of it: about 18 KB, better
+    // The pipeline's state and the coefficient changes gathered ahead of it: about 10 KB, better
     // kept with the engine than put on the audio thread's stack at every block.
     struct Workspace
     {
@@ -28,12 +28,8 @@ public:
         // At most one update per 17 samples on the low shelf, and one left over from the window before.
         static constexpr int kCapacity = 2 * pipeline::kMaxSections * (kWindow / 16 + 2);
 
-        // Changes lie within a window and the pipeline's length from the window's start.
-        static constexpr int kSpan = kWindow + pipeline::kMaxSections;
-
         pipeline::Pipeline pipeline;
         pipeline::CoefficientChange changes[kCapacity];
-        pipeline::CoefficientChange sorted[kCapacity];
     };
 
     // Audio thread. bands[k][c] is band k of the chain on channel c. A band bypassed on both channels
