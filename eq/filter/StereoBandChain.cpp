@@ -248,25 +248,36 @@ void runPipeline(PipelinePlan& plan, pipeline::Kernel kernel, StereoBandChain::W
             band.samplesDone = band.nextUpdate;
             band.nextUpdate += Access::samplesUntilUpdate(*band.filter);
         };
-        // The channels of a band come in pairs, and their update steps usually fall together.
-        for (int i = 0; i < plan.numBandChannels; i += 2)
+        // The channels of a band come in pairs, and their update steps usually fall together. The
+        // earliest update step of all bands goes first, so that the changes come nearly in order.
+        for (;;)
         {
-            auto& left = plan.bandChannels[i];
-            auto& right = plan.bandChannels[i + 1];
-            while (left.nextUpdate < windowEnd || right.nextUpdate < windowEnd)
+            int earliest = -1;
+            int earliestUpdate = windowEnd;
+            for (int i = 0; i < plan.numBandChannels; i += 2)
             {
-                if (left.nextUpdate == right.nextUpdate && left.samplesDone == right.samplesDone)
+                const int next = std::min(plan.bandChannels[i].nextUpdate, plan.bandChannels[i + 1].nextUpdate);
+                if (next < earliestUpdate)
                 {
-                    Access::advanceTwins(*left.filter, *right.filter, left.nextUpdate - left.samplesDone);
-                    schedule(left);
-                    schedule(right);
+                    earliest = i;
+                    earliestUpdate = next;
                 }
-                else
-                {
-                    auto& band = left.nextUpdate <= right.nextUpdate ? left : right;
-                    Access::advance(*band.filter, band.nextUpdate - band.samplesDone); // runs the update step
-                    schedule(band);
-                }
+            }
+            if (earliest < 0)
+                break;
+            auto& left = plan.bandChannels[earliest];
+            auto& right = plan.bandChannels[earliest + 1];
+            if (left.nextUpdate == right.nextUpdate && left.samplesDone == right.samplesDone)
+            {
+                Access::advanceTwins(*left.filter, *right.filter, left.nextUpdate - left.samplesDone);
+                schedule(left);
+                schedule(right);
+            }
+            else
+            {
+                auto& band = left.nextUpdate <= right.nextUpdate ? left : right;
+                Access::advance(*band.filter, band.nextUpdate - band.samplesDone); // runs the update step
+                schedule(band);
             }
         }
         // Without changes the kernel need not stop: the next window runs on in the same call.
