@@ -439,18 +439,18 @@ bool CFilter::standsLike(const CFilter& other) const
            sameBits(a, other.a) && sameBits(rateTables, other.rateTables);
 }
 
-void CFilter::updateStepWithTwin(CFilter& twin)
+bool CFilter::updateStepWithTwin(CFilter& twin, bool standingAlike)
 {
     const ControlTargets goals = readTargets();
     const ControlTargets twinGoals = twin.readTargets();
     const bool alike = sameBits(goals.gain, twinGoals.gain) &&
                        sameBits(goals.frequency, twinGoals.frequency) && sameBits(goals.q, twinGoals.q) &&
-                       twin.standsLike(*this);
+                       (standingAlike || twin.standsLike(*this));
     updateStepTowards(goals);
     if (!alike)
     {
         twin.updateStepTowards(twinGoals);
-        return;
+        return false;
     }
     // The same arithmetic on the same values: its result, without computing it again.
     twin.gain = gain;
@@ -461,6 +461,7 @@ void CFilter::updateStepWithTwin(CFilter& twin)
     std::copy(std::begin(b), std::end(b), std::begin(twin.b));
     std::copy(std::begin(a), std::end(a), std::begin(twin.a));
     twin.resting = resting;
+    return true;
 }
 
 const double* CFilter::getGainSteps() const

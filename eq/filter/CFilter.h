@@ -157,9 +157,10 @@ private:
     ControlTargets readTargets() const;
     void updateStepTowards(const ControlTargets& goals);
     // The update step of this filter and of the other channel's filter of the same band, due at the
-    // same sample. When both stand exactly alike and read the same targets, the twin takes this one's
-    // result instead of interpolating the same coefficients again.
-    void updateStepWithTwin(CFilter& twin);
+    // same sample. When both stand exactly alike (known to, or found so) and read the same targets,
+    // the twin takes this one's result instead of interpolating the same coefficients again. Answers
+    // whether they stand alike afterwards.
+    bool updateStepWithTwin(CFilter& twin, bool standingAlike);
     bool standsLike(const CFilter& other) const;
     void processBiquad(double* samples, int numSamples);
     void processBiquadFirstOrder(double* samples, int numSamples);

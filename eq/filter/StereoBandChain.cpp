@@ -49,6 +49,9 @@ struct BandChannel
     int samplesDone = 0;  // of this block, counted at the band's first section
     int nextUpdate = 0;   // the sample before which the band's coefficients change
     bool settled = false; // no update step of the block would change the band: none runs
+    // For the left channel of a band: both channels' filters were left exactly alike by the last
+    // update step. Nothing else touches them within the block, so that holds until the next one.
+    bool standingAlike = false;
 };
 } // namespace
 
@@ -61,17 +64,19 @@ struct StereoBandChainAccess
     static bool isSettled(const CFilter& filter) { return filter.isSettled(); }
 
     // Both channels' filters of a band past count samples, which end on both one's update step.
-    static void advanceTwins(CFilter& left, CFilter& right, int count)
+    // Answers whether they stand alike afterwards; standingAlike: known to before.
+    static bool advanceTwins(CFilter& left, CFilter& right, int count, bool standingAlike)
     {
         if (count != left.samplesUntilUpdate() || count != right.samplesUntilUpdate())
         {
             left.advance(count);
             right.advance(count);
-            return;
+            return false;
         }
-        left.updateStepWithTwin(right);
+        const bool alike = left.updateStepWithTwin(right, standingAlike);
         left.updateCounter = 0;
         right.updateCounter = 0;
+        return alike;
     }
     static void skipUpdates(CFilter& filter, int count) { filter.skipUpdates(count); }
     static void finishBlock(CFilter& filter) { filter.clearUnusableHistory(); }
@@ -256,7 +261,8 @@ void runPipeline(PipelinePlan& plan, pipeline::Kernel kernel, StereoBandChain::W
             int earliestUpdate = windowEnd;
             for (int i = 0; i < plan.numBandChannels; i += 2)
             {
-                const int next = std::min(plan.bandChannels[i].nextUpdate, plan.bandChannels[i + 1].nextUpdate);
+                const int next =
+                    std::min(plan.bandChannels[i].nextUpdate, plan.bandChannels[i + 1].nextUpdate);
                 if (next < earliestUpdate)
                 {
                     earliest = i;
@@ -269,7 +275,8 @@ void runPipeline(PipelinePlan& plan, pipeline::Kernel kernel, StereoBandChain::W
             auto& right = plan.bandChannels[earliest + 1];
             if (left.nextUpdate == right.nextUpdate && left.samplesDone == right.samplesDone)
             {
-                Access::advanceTwins(*left.filter, *right.filter, left.nextUpdate - left.samplesDone);
+                left.standingAlike = Access::advanceTwins(
+                    *left.filter, *right.filter, left.nextUpdate - left.samplesDone, left.standingAlike);
                 schedule(left);
                 schedule(right);
             }
@@ -278,6 +285,7 @@ void runPipeline(PipelinePlan& plan, pipeline::Kernel kernel, StereoBandChain::W
                 auto& band = left.nextUpdate <= right.nextUpdate ? left : right;
                 Access::advance(*band.filter, band.nextUpdate - band.samplesDone); // runs the update step
                 schedule(band);
+                left.standingAlike = false;
             }
         }
         // Without changes the kernel need not stop: the next window runs on in the same call.
