@@ -17,3 +17,9 @@ endfunction()
 function(ardix_avx512vl_sources)
     ardix_simd_sources("-mavx2;-mfma;-mavx512f;-mavx512vl" ${ARGN})
 endfunction()
+
+# The processor check and the names of the instruction sets, for the libraries that dispatch.
+if(NOT TARGET ardix_simd)
+    add_library(ardix_simd INTERFACE)
+    target_include_directories(ardix_simd INTERFACE ${CMAKE_CURRENT_LIST_DIR}/simd)
+endif()

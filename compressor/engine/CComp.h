@@ -1,5 +1,7 @@
 #pragma once
 
+#include "InstructionSets.h"
+
 #include <atomic>
 #include <cstdint>
 
@@ -118,12 +120,7 @@ public:
     void settle();
 
     // The vector code that process runs: picked once from what the processor has.
-    enum class InstructionSet
-    {
-        sse2,     // every x86-64 processor
-        avx2Fma,  // AVX2 with fused multiply-add
-        avx512Vl, // the same with AVX-512VL's instructions on four lanes
-    };
+    using InstructionSet = ardixPluginSuite::simd::InstructionSet;
     static InstructionSet instructionSet();
     static const char* instructionSetName();
     // For tests and benchmarks: runs the given code from now on. False (and no change) when the

@@ -14,20 +14,7 @@ using pipeline::Pipeline;
 
 using InstructionSet = StereoBandChain::InstructionSet;
 
-InstructionSet bestInstructionSet()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_cpu_init();
-    const bool avx2Fma = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    if (avx2Fma && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl"))
-        return InstructionSet::avx512Vl;
-    if (avx2Fma)
-        return InstructionSet::avx2Fma;
-#endif
-    return InstructionSet::sse2;
-}
-
-const InstructionSet bestSet = bestInstructionSet();
+const InstructionSet bestSet = ardixPluginSuite::simd::bestInstructionSet();
 std::atomic<InstructionSet> selectedSet{bestSet};
 
 // Which part of a band a pipeline section runs: the first biquad, or the section after it (the
@@ -363,22 +350,12 @@ StereoBandChain::InstructionSet StereoBandChain::instructionSet()
 
 const char* StereoBandChain::instructionSetName()
 {
-    switch (instructionSet())
-    {
-    case InstructionSet::avx512Vl:
-        return "AVX-512VL";
-    case InstructionSet::avx2Fma:
-        return "AVX2+FMA";
-    case InstructionSet::sse2:
-        break;
-    }
-    return "SSE2";
+    return ardixPluginSuite::simd::nameOf(instructionSet());
 }
 
-// Each set needs the processor to have every set below it too.
 bool StereoBandChain::useInstructionSet(InstructionSet set)
 {
-    if (static_cast<int>(set) > static_cast<int>(bestSet))
+    if (!ardixPluginSuite::simd::runsOn(set, bestSet))
         return false;
     selectedSet.store(set, std::memory_order_relaxed);
     return true;

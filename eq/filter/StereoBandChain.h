@@ -2,6 +2,7 @@
 
 #include "BandPipeline.h"
 #include "CFilter.h"
+#include "InstructionSets.h"
 
 namespace tolvan
 {
@@ -42,12 +43,7 @@ public:
     static bool process(CFilter* const (&bands)[kNumBands][2], double* left, double* right, int numSamples);
 
     // The vector code that process runs: picked once from what the processor has.
-    enum class InstructionSet
-    {
-        sse2,     // every x86-64 processor
-        avx2Fma,  // AVX2 with fused multiply-add
-        avx512Vl, // the same with AVX-512VL's 32 registers
-    };
+    using InstructionSet = ardixPluginSuite::simd::InstructionSet;
     static InstructionSet instructionSet();
     static const char* instructionSetName();
     // For tests and benchmarks: runs the given code from now on. False (and no change) when the
