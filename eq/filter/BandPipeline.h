@@ -35,12 +35,12 @@ struct Pipeline
     int mixGroup = -1;
 };
 
-// New coefficients for one lane, from the given step on.
+// New coefficients for some lanes of a group, from the given step on.
 struct CoefficientChange
 {
     int step;
     int group;
-    int lane;
+    int lanes; // bit i set: lane i
     double b0, b1, b2, a1, a2;
     double k; // the mix gain, for the mixing lanes only
 };

@@ -30,12 +30,14 @@ struct AvxOps
         _mm_storel_pd(&left, upper);
         _mm_storeh_pd(&right, upper);
     }
-    static V withLane(V v, int lane, double value)
+    // All ones in the lanes whose bit is set.
+    static V laneMask(int lanes)
     {
-        const __m256i lanes = _mm256_set_epi64x(3, 2, 1, 0);
-        const __m256d mask = _mm256_castsi256_pd(_mm256_cmpeq_epi64(lanes, _mm256_set1_epi64x(lane)));
-        return _mm256_blendv_pd(v, _mm256_set1_pd(value), mask);
+        const __m256i bits = _mm256_set_epi64x(8, 4, 2, 1);
+        return _mm256_castsi256_pd(
+            _mm256_cmpeq_epi64(_mm256_and_si256(_mm256_set1_epi64x(lanes), bits), bits));
     }
+    static V withLanes(V v, V mask, double value) { return _mm256_blendv_pd(v, _mm256_set1_pd(value), mask); }
     static V keep(bool lowerActive, bool upperActive, V fresh, V old)
     {
         if (lowerActive && upperActive)

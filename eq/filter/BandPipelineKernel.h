@@ -134,13 +134,13 @@ template <typename Ops, int kGroups, int kMixGroup> struct PipelineKernel
         for (; change != end && change->step == s; ++change)
         {
             Group& group = p.groups[change->group];
-            const int lane = change->lane;
-            Ops::store(group.b0, Ops::withLane(Ops::load(group.b0), lane, change->b0));
-            Ops::store(group.b1, Ops::withLane(Ops::load(group.b1), lane, change->b1));
-            Ops::store(group.b2, Ops::withLane(Ops::load(group.b2), lane, change->b2));
-            Ops::store(group.a1, Ops::withLane(Ops::load(group.a1), lane, change->a1));
-            Ops::store(group.a2, Ops::withLane(Ops::load(group.a2), lane, change->a2));
-            Ops::store(group.k, Ops::withLane(Ops::load(group.k), lane, change->k));
+            const auto lanes = Ops::laneMask(change->lanes);
+            Ops::store(group.b0, Ops::withLanes(Ops::load(group.b0), lanes, change->b0));
+            Ops::store(group.b1, Ops::withLanes(Ops::load(group.b1), lanes, change->b1));
+            Ops::store(group.b2, Ops::withLanes(Ops::load(group.b2), lanes, change->b2));
+            Ops::store(group.a1, Ops::withLanes(Ops::load(group.a1), lanes, change->a1));
+            Ops::store(group.a2, Ops::withLanes(Ops::load(group.a2), lanes, change->a2));
+            Ops::store(group.k, Ops::withLanes(Ops::load(group.k), lanes, change->k));
         }
         return change != end ? change->step : -1;
     }

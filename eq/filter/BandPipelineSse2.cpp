@@ -42,12 +42,15 @@ struct Sse2
         _mm_storel_pd(&left, v.upper);
         _mm_storeh_pd(&right, v.upper);
     }
-    static V withLane(V v, int lane, double value)
+    static int laneMask(int lanes) { return lanes; }
+    static V withLanes(V v, int lanes, double value)
     {
-        alignas(16) double lanes[4];
-        store(lanes, v);
-        lanes[lane] = value;
-        return load(lanes);
+        alignas(16) double values[4];
+        store(values, v);
+        for (int lane = 0; lane < 4; ++lane)
+            if ((lanes >> lane) & 1)
+                values[lane] = value;
+        return load(values);
     }
     static V keep(bool lowerActive, bool upperActive, V fresh, V old)
     {

@@ -69,17 +69,17 @@ struct StereoBandChainAccess
     static void finishBlock(CFilter& filter) { filter.clearUnusableHistory(); }
     static std::int16_t layoutOf(const CFilter& filter) { return filter.layout; }
 
-    // The coefficients of one part of the filter as they are now, for lane `lane` of `group`.
+    // The coefficients of one part of the filter as they are now, for the given lanes of `group`.
     static pipeline::CoefficientChange coefficientsOf(const CFilter* filter, int part, int step, int group,
-                                                      int lane)
+                                                      int lanes)
     {
         if (filter == nullptr)
-            return {step, group, lane, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0};
+            return {step, group, lanes, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0};
         const int first = part == 0 ? 0 : 3; // b0 b1 b2 | a1 a2, or b3 b4 b5 | a4 a5
         const bool mixes = part == 1 && filter->layout == CFilter::kLayoutTwoBiquadsMixed;
         return {step,
                 group,
-                lane,
+                lanes,
                 filter->b[first],
                 filter->b[first + 1],
                 filter->b[first + 2],
@@ -91,12 +91,16 @@ struct StereoBandChainAccess
     static void loadCoefficients(Pipeline& p, const pipeline::CoefficientChange& change)
     {
         auto& group = p.groups[change.group];
-        group.b0[change.lane] = change.b0;
-        group.b1[change.lane] = change.b1;
-        group.b2[change.lane] = change.b2;
-        group.a1[change.lane] = change.a1;
-        group.a2[change.lane] = change.a2;
-        group.k[change.lane] = change.k;
+        for (int lane = 0; lane < pipeline::kLanes; ++lane)
+            if ((change.lanes >> lane) & 1)
+            {
+                group.b0[lane] = change.b0;
+                group.b1[lane] = change.b1;
+                group.b2[lane] = change.b2;
+                group.a1[lane] = change.a1;
+                group.a2[lane] = change.a2;
+                group.k[lane] = change.k;
+            }
     }
 
     static void loadHistory(Pipeline& p, int section, int channel, const CFilter* filter, int part)
@@ -214,7 +218,7 @@ void runPipeline(PipelinePlan& plan, pipeline::Kernel kernel, StereoBandChain::W
             const auto& section = plan.sections[j];
             const int lane = (j % 2) * 2 + c;
             Access::loadCoefficients(
-                p, Access::coefficientsOf(section.filters[c], section.part, 0, j / 2, lane));
+                p, Access::coefficientsOf(section.filters[c], section.part, 0, j / 2, 1 << lane));
             Access::loadHistory(p, j, c, section.filters[c], section.part);
         }
     for (int i = 0; i < plan.numBandChannels; ++i)
@@ -231,12 +235,20 @@ void runPipeline(PipelinePlan& plan, pipeline::Kernel kernel, StereoBandChain::W
     for (int windowStart = 0; windowStart < numSamples; windowStart += Workspace::kWindow)
     {
         const int windowEnd = std::min(numSamples, windowStart + Workspace::kWindow);
-        const auto schedule = [&](BandChannel& band)
+        // The new coefficients of a band's sections for its channel's lanes, or for both channels' when
+        // the two stand alike; then on to its next update step.
+        const auto schedule = [&](BandChannel& band, bool bothChannels)
         {
             for (int j = band.firstSection; j < band.firstSection + band.numSections; ++j)
-                changes[numChanges++] =
-                    Access::coefficientsOf(band.filter, plan.sections[j].part, band.nextUpdate + j, j / 2,
-                                           (j % 2) * 2 + band.channel);
+            {
+                const int firstLane = (j % 2) * 2;
+                const int lanes = bothChannels ? 3 << firstLane : 1 << (firstLane + band.channel);
+                changes[numChanges++] = Access::coefficientsOf(band.filter, plan.sections[j].part,
+                                                               band.nextUpdate + j, j / 2, lanes);
+            }
+        };
+        const auto moveOn = [](BandChannel& band)
+        {
             band.samplesDone = band.nextUpdate;
             band.nextUpdate += Access::samplesUntilUpdate(*band.filter);
         };
@@ -264,14 +276,18 @@ void runPipeline(PipelinePlan& plan, pipeline::Kernel kernel, StereoBandChain::W
             {
                 left.standingAlike = Access::advanceTwins(
                     *left.filter, *right.filter, left.nextUpdate - left.samplesDone, left.standingAlike);
-                schedule(left);
-                schedule(right);
+                schedule(left, left.standingAlike);
+                if (!left.standingAlike)
+                    schedule(right, false);
+                moveOn(left);
+                moveOn(right);
             }
             else
             {
                 auto& band = left.nextUpdate <= right.nextUpdate ? left : right;
                 Access::advance(*band.filter, band.nextUpdate - band.samplesDone); // runs the update step
-                schedule(band);
+                schedule(band, false);
+                moveOn(band);
                 left.standingAlike = false;
             }
         }
