@@ -3,9 +3,17 @@
 // instructions and runs only where the processor has them.
 #include "BandPipelineAvxOps.h"
 
+namespace
+{
+struct Avx512VlOps : AvxOps
+{
+    static constexpr bool kOlderHistoryInRegisters = true; // 32 registers hold it all
+};
+} // namespace
+
 #include "BandPipelineKernel.h"
 
 tolvan::pipeline::Kernel tolvan::pipeline::avx512VlKernel(int numGroups, int mixGroup)
 {
-    return selectKernel<AvxOps>(numGroups, mixGroup);
+    return selectKernel<Avx512VlOps>(numGroups, mixGroup);
 }

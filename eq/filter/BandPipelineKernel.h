@@ -28,6 +28,10 @@ template <typename Ops, int kGroups, int kMixGroup> struct PipelineKernel
 {
     using V = typename Ops::V;
     static constexpr int kDelay = 2 * kGroups - 1; // steps from a sample's input to its output
+    // Where the older half of the history lives during a run: in locals (registers, or wherever the
+    // compiler spills them), or in the pipeline's memory, a load and a store per step off the
+    // recursions' paths. Each instruction set takes the faster, as measured.
+    static constexpr bool kOlderHistoryInRegisters = Ops::kOlderHistoryInRegisters;
 
     // The whole history lives in locals for the length of a run, so that it stays in registers where
     // the instruction set has enough of them; the coefficients are read from the pipeline at every
@@ -47,9 +51,11 @@ template <typename Ops, int kGroups, int kMixGroup> struct PipelineKernel
         {
             const Group& group = p.groups[g];
             h.x1[g] = Ops::load(group.x1);
-            h.x2[g] = Ops::load(group.x2);
+            if (kOlderHistoryInRegisters)
+                h.x2[g] = Ops::load(group.x2);
             h.y1[g] = Ops::load(group.y1);
-            h.y2[g] = Ops::load(group.y2);
+            if (kOlderHistoryInRegisters)
+                h.y2[g] = Ops::load(group.y2);
         }
         h.mixOut = kMixGroup >= 0 ? Ops::load(p.groups[larger(kMixGroup, 0)].out) : Ops::zero();
     }
@@ -61,9 +67,11 @@ template <typename Ops, int kGroups, int kMixGroup> struct PipelineKernel
         {
             Group& group = p.groups[g];
             Ops::store(group.x1, h.x1[g]);
-            Ops::store(group.x2, h.x2[g]);
+            if (kOlderHistoryInRegisters)
+                Ops::store(group.x2, h.x2[g]);
             Ops::store(group.y1, h.y1[g]);
-            Ops::store(group.y2, h.y2[g]);
+            if (kOlderHistoryInRegisters)
+                Ops::store(group.y2, h.y2[g]);
             Ops::store(group.out, h.out(g));
         }
     }
@@ -73,7 +81,7 @@ template <typename Ops, int kGroups, int kMixGroup> struct PipelineKernel
     // older samples first, so that the newest input waits for one operation only. Masked steps (while
     // the pipeline fills and drains) leave the lanes whose sample lies outside the block untouched.
     template <bool kMasked>
-    [[gnu::always_inline]] static void step(History& h, const Pipeline& p, double* left, double* right,
+    [[gnu::always_inline]] static void step(History& h, Pipeline& p, double* left, double* right,
                                             int numSamples, int s)
     {
 #pragma GCC unroll 8
@@ -93,26 +101,37 @@ template <typename Ops, int kGroups, int kMixGroup> struct PipelineKernel
             if (g == kMixGroup)
                 mixSource = Ops::upperHalfToLower(h.x1[g > 0 ? g - 1 : 0]); // the section before, a step ago
 
-            const Group& c = p.groups[g];
-            const V older = Ops::fnma(Ops::load(c.a2), h.y2[g],
-                                      Ops::fma(Ops::load(c.b2), h.x2[g], Ops::mul(Ops::load(c.b1), h.x1[g])));
+            Group& c = p.groups[g];
+            const V x2 = kOlderHistoryInRegisters ? h.x2[g] : Ops::load(c.x2);
+            const V y2 = kOlderHistoryInRegisters ? h.y2[g] : Ops::load(c.y2);
+            const V older = Ops::fnma(Ops::load(c.a2), y2,
+                                      Ops::fma(Ops::load(c.b2), x2, Ops::mul(Ops::load(c.b1), h.x1[g])));
             const V y = Ops::fma(Ops::load(c.b0), x, Ops::fnma(Ops::load(c.a1), h.y1[g], older));
+            V newX2 = h.x1[g], newY2 = h.y1[g];
             if (kMasked)
             {
                 const int sampleA = s - 2 * g;
                 const bool activeA = sampleA >= 0 && sampleA < numSamples;
                 const bool activeB = sampleA - 1 >= 0 && sampleA - 1 < numSamples;
-                h.x2[g] = Ops::keep(activeA, activeB, h.x1[g], h.x2[g]);
-                h.y2[g] = Ops::keep(activeA, activeB, h.y1[g], h.y2[g]);
+                newX2 = Ops::keep(activeA, activeB, h.x1[g], x2);
+                newY2 = Ops::keep(activeA, activeB, h.y1[g], y2);
                 h.x1[g] = Ops::keep(activeA, activeB, x, h.x1[g]);
                 h.y1[g] = Ops::keep(activeA, activeB, y, h.y1[g]);
             }
             else
             {
-                h.x2[g] = h.x1[g];
-                h.y2[g] = h.y1[g];
                 h.x1[g] = x;
                 h.y1[g] = y;
+            }
+            if (kOlderHistoryInRegisters)
+            {
+                h.x2[g] = newX2;
+                h.y2[g] = newY2;
+            }
+            else
+            {
+                Ops::store(c.x2, newX2);
+                Ops::store(c.y2, newY2);
             }
             if (g == kMixGroup)
                 h.mixOut = Ops::fma(Ops::load(c.k), y, mixSource);

@@ -6,6 +6,9 @@ namespace
 {
 struct Sse2
 {
+    // Spilled by the compiler anyway, but that does better here than the history in memory.
+    static constexpr bool kOlderHistoryInRegisters = true;
+
     struct V
     {
         __m128d lower, upper;
