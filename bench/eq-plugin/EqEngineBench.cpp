@@ -85,6 +85,20 @@ void steady(benchmark::State& state)
     reportPerStereoSample(state);
 }
 
+// The same on each code path the processor has (0 SSE2, 1 AVX2+FMA, 2 AVX-512VL).
+void steadyOnPath(benchmark::State& state)
+{
+    using tolvan::StereoBandChain;
+    const auto chosen = StereoBandChain::instructionSet();
+    if (!StereoBandChain::useInstructionSet(static_cast<StereoBandChain::InstructionSet>(state.range(0))))
+    {
+        state.SkipWithError("not on this processor");
+        return;
+    }
+    steady(state);
+    StereoBandChain::useInstructionSet(chosen);
+}
+
 // As a VST3 host's automation reaches the plug-in through JUCE's wrapper at the start of a block.
 void moveEveryParameter(Engine& eq, int blockIndex)
 {
@@ -162,6 +176,7 @@ void floatPathSteady(benchmark::State& state)
 }
 
 BENCHMARK(steady);
+BENCHMARK(steadyOnPath)->ArgName("path")->DenseRange(0, 2);
 BENCHMARK(floatPathSteady);
 BENCHMARK(automated);
 BENCHMARK(automationDeliveryOnly);
