@@ -46,7 +46,7 @@ struct State
     double peakSinceTick;
 };
 
-// Processes left and right in place; key, when not null, replaces the detector level.
+// Audio thread. Processes left and right in place; key, when not null, replaces the detector level.
 using Run = void (*)(const Settings& settings, State& state, double* left, double* right, const double* key,
                      int numSamples);
 
