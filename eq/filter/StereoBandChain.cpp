@@ -270,25 +270,26 @@ void runPipeline(PipelinePlan& plan, pipeline::Kernel kernel, StereoBandChain::W
             }
             if (earliest < 0)
                 break;
-            auto& left = plan.bandChannels[earliest];
-            auto& right = plan.bandChannels[earliest + 1];
-            if (left.nextUpdate == right.nextUpdate && left.samplesDone == right.samplesDone)
+            auto& leftBand = plan.bandChannels[earliest];
+            auto& rightBand = plan.bandChannels[earliest + 1];
+            if (leftBand.nextUpdate == rightBand.nextUpdate && leftBand.samplesDone == rightBand.samplesDone)
             {
-                left.standingAlike = Access::advanceTwins(
-                    *left.filter, *right.filter, left.nextUpdate - left.samplesDone, left.standingAlike);
-                schedule(left, left.standingAlike);
-                if (!left.standingAlike)
-                    schedule(right, false);
-                moveOn(left);
-                moveOn(right);
+                leftBand.standingAlike =
+                    Access::advanceTwins(*leftBand.filter, *rightBand.filter,
+                                         leftBand.nextUpdate - leftBand.samplesDone, leftBand.standingAlike);
+                schedule(leftBand, leftBand.standingAlike);
+                if (!leftBand.standingAlike)
+                    schedule(rightBand, false);
+                moveOn(leftBand);
+                moveOn(rightBand);
             }
             else
             {
-                auto& band = left.nextUpdate <= right.nextUpdate ? left : right;
+                auto& band = leftBand.nextUpdate <= rightBand.nextUpdate ? leftBand : rightBand;
                 Access::advance(*band.filter, band.nextUpdate - band.samplesDone); // runs the update step
                 schedule(band, false);
                 moveOn(band);
-                left.standingAlike = false;
+                leftBand.standingAlike = false;
             }
         }
         // Without changes the kernel need not stop: the next window runs on in the same call.
