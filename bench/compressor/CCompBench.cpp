@@ -1,5 +1,7 @@
 #include "CComp.h"
 
+#include "../OnCodePath.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -82,15 +84,7 @@ void BM_CCompSteady(benchmark::State& state)
 // The same on each code path the processor has (0 SSE2, 1 AVX2+FMA, 2 AVX-512VL).
 void BM_CCompSteadyOnPath(benchmark::State& state)
 {
-    using corvane::CComp;
-    const auto chosen = CComp::instructionSet();
-    if (!CComp::useInstructionSet(static_cast<CComp::InstructionSet>(state.range(1))))
-    {
-        state.SkipWithError("not on this processor");
-        return;
-    }
-    BM_CCompSteady(state);
-    CComp::useInstructionSet(chosen);
+    benchsupport::runOnCodePath<corvane::CComp>(state, 1, BM_CCompSteady);
 }
 
 // Every block moves all continuous parameters, so the coefficients are recomputed at every block

@@ -4,6 +4,8 @@
 #include "PluginFilter.h"
 #include "../Vst3HostAutomation.h"
 
+#include "../OnCodePath.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -88,15 +90,7 @@ void steady(benchmark::State& state)
 // The same on each code path the processor has (0 SSE2, 1 AVX2+FMA, 2 AVX-512VL).
 void steadyOnPath(benchmark::State& state)
 {
-    using tolvan::StereoBandChain;
-    const auto chosen = StereoBandChain::instructionSet();
-    if (!StereoBandChain::useInstructionSet(static_cast<StereoBandChain::InstructionSet>(state.range(0))))
-    {
-        state.SkipWithError("not on this processor");
-        return;
-    }
-    steady(state);
-    StereoBandChain::useInstructionSet(chosen);
+    benchsupport::runOnCodePath<tolvan::StereoBandChain>(state, 0, steady);
 }
 
 // As a VST3 host's automation reaches the plug-in through JUCE's wrapper at the start of a block.

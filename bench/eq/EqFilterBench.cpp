@@ -5,6 +5,8 @@
 #include "CParametric.h"
 #include "StereoBandChain.h"
 
+#include "../OnCodePath.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -111,15 +113,7 @@ void stereoChain(benchmark::State& state)
 // The same on each code path the processor has (0 SSE2, 1 AVX2+FMA, 2 AVX-512VL).
 void stereoChainOnPath(benchmark::State& state)
 {
-    using tolvan::StereoBandChain;
-    const auto chosen = StereoBandChain::instructionSet();
-    if (!StereoBandChain::useInstructionSet(static_cast<StereoBandChain::InstructionSet>(state.range(0))))
-    {
-        state.SkipWithError("not on this processor");
-        return;
-    }
-    stereoChain(state);
-    StereoBandChain::useInstructionSet(chosen);
+    benchsupport::runOnCodePath<tolvan::StereoBandChain>(state, 0, stereoChain);
 }
 } // namespace
 
