@@ -3,11 +3,15 @@
 #include "ParameterTreeOwner.h"
 #include "PluginFilter.h"
 
+#include "../Vst3HostAutomation.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 juce::String ardixPluginSuite::getProductName()
 {
@@ -26,15 +30,27 @@ constexpr int kNumBlocks = 64; // about 0.7 s of programme, cycled
 class TreeOwner : public testsupport::ParameterTreeOwner
 {
 public:
-    TreeOwner() : ParameterTreeOwner(corvane::createParameterLayout()) {}
+    TreeOwner() : ParameterTreeOwner(corvane::createParameterLayout()) { resolved.reserve(16); }
 
-    /** What JUCE's VST3 wrapper does with a host's automation point, on the audio thread. */
+    /** What JUCE's VST3 wrapper does with a host's automation of a parameter for a block. */
     void automate(const char* parameterId, float normalised)
     {
-        auto* parameter = tree.getParameter(parameterId);
-        parameter->setValue(normalised);
-        parameter->sendValueChangedMessageToListeners(normalised);
+        benchsupport::automateAsVst3Host(parameter(parameterId), normalised);
     }
+
+    /** Resolved once, as the wrapper holds its parameters. */
+    juce::AudioProcessorParameter& parameter(const char* parameterId)
+    {
+        for (auto& [id, found] : resolved)
+            if (id == parameterId)
+                return *found;
+        resolved.emplace_back(parameterId, tree.getParameter(parameterId));
+        return *resolved.back().second;
+    }
+
+private:
+    std::vector<std::pair<const char*, juce::AudioProcessorParameter*>> resolved;
+    benchsupport::Vst3ControllerStandIn controller{*this};
 };
 
 // Stereo programme whose level moves through and above the threshold.
@@ -136,15 +152,19 @@ void BM_FloatPathSteady(benchmark::State& state)
     filter.prepareToPlay(kRate, kBlock);
 
     const auto programme = makeProgramme();
+    juce::AudioBuffer<float> floatProgramme(2, programme.getNumSamples());
+    for (int c = 0; c < 2; ++c)
+        for (int n = 0; n < programme.getNumSamples(); ++n)
+            floatProgramme.setSample(c, n, static_cast<float>(programme.getSample(c, n)));
     juce::AudioBuffer<float> block(2, kBlock);
     juce::MidiBuffer midi;
     int index = 0;
     for (auto _ : state)
     {
+        // The host's buffer arrives filled: a plain copy stands in for that.
         const int offset = (index % kNumBlocks) * kBlock;
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < kBlock; ++i)
-                block.setSample(c, i, static_cast<float>(programme.getSample(c, offset + i)));
+        block.copyFrom(0, 0, floatProgramme, 0, offset, kBlock);
+        block.copyFrom(1, 0, floatProgramme, 1, offset, kBlock);
         filter.processBlock(block, midi);
         benchmark::DoNotOptimize(block.getWritePointer(0));
         benchmark::ClobberMemory();

@@ -1,5 +1,7 @@
 #include "CComp.h"
 
+#include "../OnCodePath.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -79,6 +81,12 @@ void BM_CCompSteady(benchmark::State& state)
     runBlocks(state, engine, [](corvane::CComp&, int) {});
 }
 
+// The same on each code path the processor has (0 SSE2, 1 AVX2+FMA, 2 AVX-512VL).
+void BM_CCompSteadyOnPath(benchmark::State& state)
+{
+    benchsupport::runOnCodePath<corvane::CComp>(state, 1, BM_CCompSteady);
+}
+
 // Every block moves all continuous parameters, so the coefficients are recomputed at every block
 // and the input gain, make-up gain and blend slew all the time.
 void BM_CCompAutomation(benchmark::State& state)
@@ -134,6 +142,7 @@ void BM_CCompGainSweep(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_CCompSteady)->ArgName("autoRelease")->Arg(1)->Arg(0);
+BENCHMARK(BM_CCompSteadyOnPath)->ArgNames({"autoRelease", "path"})->ArgsProduct({{1, 0}, {0, 1, 2}});
 BENCHMARK(BM_CCompAutomation)->ArgName("autoRelease")->Arg(1)->Arg(0);
 BENCHMARK(BM_CCompCurveAutomation)->ArgName("autoRelease")->Arg(1)->Arg(0);
 BENCHMARK(BM_CCompGainSweep)->ArgName("autoRelease")->Arg(1)->Arg(0);

@@ -2,11 +2,15 @@
 #include "EqParameters.h"
 #include "MainProcessor.h"
 #include "PluginFilter.h"
+#include "../Vst3HostAutomation.h"
+
+#include "../OnCodePath.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <utility>
+#include <vector>
 
 juce::String ardixPluginSuite::getProductName()
 {
@@ -17,6 +21,10 @@ namespace
 {
 constexpr int blockSize = 512;
 constexpr double sampleRate = 48000.0;
+
+const char* const automatedIds[] = {
+    "hiPassFreq", "lowShelfFreq", "lowShelfGain", "lowMidFreq",  "lowMidGain",  "lowMidQ", "hiMidFreq",
+    "hiMidGain",  "hiMidQ",       "hiShelfFreq",  "hiShelfGain", "lowPassFreq", "gain"};
 
 struct Engine
 {
@@ -36,6 +44,8 @@ struct Engine
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < blockSize; ++i)
                 signal.setSample(c, i, 0.5 * std::sin(0.031 * i + c) + 0.25 * std::sin(0.77 * i));
+        for (const auto* id : automatedIds)
+            automated.push_back(filter.getValueTreeState().getParameter(id));
     }
 
     void set(const char* id, float normalised)
@@ -55,6 +65,8 @@ struct Engine
     std::unique_ptr<tolvan::MainProcessor> engine;
     juce::AudioBuffer<double> signal{2, blockSize};
     juce::AudioBuffer<double> block{2, blockSize};
+    benchsupport::Vst3ControllerStandIn controller{filter};
+    std::vector<juce::AudioProcessorParameter*> automated; // in the order of automatedIds
 };
 
 void reportPerStereoSample(benchmark::State& state)
@@ -75,15 +87,18 @@ void steady(benchmark::State& state)
     reportPerStereoSample(state);
 }
 
-const char* const automatedIds[] = {
-    "hiPassFreq", "lowShelfFreq", "lowShelfGain", "lowMidFreq",  "lowMidGain",  "lowMidQ", "hiMidFreq",
-    "hiMidGain",  "hiMidQ",       "hiShelfFreq",  "hiShelfGain", "lowPassFreq", "gain"};
+// The same on each code path the processor has (0 SSE2, 1 AVX2+FMA, 2 AVX-512VL).
+void steadyOnPath(benchmark::State& state)
+{
+    benchsupport::runOnCodePath<tolvan::StereoBandChain>(state, 0, steady);
+}
 
+// As a VST3 host's automation reaches the plug-in through JUCE's wrapper at the start of a block.
 void moveEveryParameter(Engine& eq, int blockIndex)
 {
     const float position = 0.5f + 0.4f * static_cast<float>(std::sin(0.05 * blockIndex));
-    for (const auto* id : automatedIds)
-        eq.set(id, position);
+    for (auto* parameter : eq.automated)
+        benchsupport::automateAsVst3Host(*parameter, position);
 }
 
 // Every parameter moves at every block, as under dense host automation; the timing includes handing
@@ -100,7 +115,8 @@ void automated(benchmark::State& state)
     reportPerStereoSample(state);
 }
 
-// What the parameter hand-over alone costs per block (JUCE's listeners, then the filters' targets).
+// What the parameter hand-over alone costs per block (JUCE's parameters and listeners, then the
+// filters' targets).
 void automationDeliveryOnly(benchmark::State& state)
 {
     Engine eq;
@@ -154,6 +170,7 @@ void floatPathSteady(benchmark::State& state)
 }
 
 BENCHMARK(steady);
+BENCHMARK(steadyOnPath)->ArgName("path")->DenseRange(0, 2);
 BENCHMARK(floatPathSteady);
 BENCHMARK(automated);
 BENCHMARK(automationDeliveryOnly);

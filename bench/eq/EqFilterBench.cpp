@@ -5,6 +5,8 @@
 #include "CParametric.h"
 #include "StereoBandChain.h"
 
+#include "../OnCodePath.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -72,7 +74,8 @@ template <typename Band> void ramping(benchmark::State& state)
     }
     reportPerSample(state);
 }
-// The EQ's six bands on a stereo pair, as the engine runs them: one pass per sample for all bands.
+// The EQ's six bands on a stereo pair, as the engine runs them: one pass per sample for all bands,
+// on the code path picked for this processor.
 void stereoChain(benchmark::State& state)
 {
     tolvan::CHighpass highPass[2];
@@ -107,9 +110,15 @@ void stereoChain(benchmark::State& state)
         benchmark::Counter(static_cast<double>(state.iterations()) * kBlockSize,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+// The same on each code path the processor has (0 SSE2, 1 AVX2+FMA, 2 AVX-512VL).
+void stereoChainOnPath(benchmark::State& state)
+{
+    benchsupport::runOnCodePath<tolvan::StereoBandChain>(state, 0, stereoChain);
+}
 } // namespace
 
 BENCHMARK(stereoChain);
+BENCHMARK(stereoChainOnPath)->ArgName("path")->DenseRange(0, 2);
 BENCHMARK_TEMPLATE(steadyState, tolvan::CParametric);
 BENCHMARK_TEMPLATE(steadyState, tolvan::CHighShelf);
 BENCHMARK_TEMPLATE(steadyState, tolvan::CLowShelf);

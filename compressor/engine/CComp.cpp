@@ -1,6 +1,6 @@
 #include "CComp.h"
 
-#include "VectorMath.h"
+#include "CompressorStages.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -15,19 +15,14 @@ namespace
 constexpr auto kRelaxed = std::memory_order_relaxed;
 
 constexpr double kSlewDbPerSecond = 180.0;
-constexpr double kGainSnapDb = 0.1;
 constexpr double kBlendPerSecond = 5.0; // the whole blend range in 0.2 s
-constexpr double kBlendSnap = 0.001;
+using stages::kNoReductionLevel;
 
 // Slews of an engine that was never given a usable sample rate still have to be finite.
 constexpr double kFallbackSampleRate = 44100.0;
 
 constexpr double kLevelFloor = 1e-4; // -80 dB, reads -1/3 on the level meter
 constexpr double kLevelFallPerTick = 0.075;
-
-// Scaled detector levels up to this one give a positive curve value, that is no reduction, so the
-// logarithm can be skipped there without changing any result (the curve crosses 0 at 1.17582e-3).
-constexpr double kNoReductionLevel = 1.1758e-3;
 
 // An equal value changes nothing; NaN on either side counts as a change.
 bool differs(double a, double b)
@@ -100,17 +95,6 @@ CComp::Coefficients computeCoefficients(double sampleRate, double thresholdDb, d
     return c;
 }
 
-double slewed(double current, double target, double step, double snap)
-{
-    if (std::fabs(current - target) < snap)
-        return target;
-    if (target > current)
-        return current + step;
-    if (target < current)
-        return current - step;
-    return current;
-}
-
 // The smoothing states decay towards 0 and would end up stuck on a subnormal value; a non-finite
 // input sample can leave them infinite or NaN. Either way they restart from 0 (no reduction).
 double usableState(double state)
@@ -119,62 +103,42 @@ double usableState(double state)
     return magnitude >= DBL_MIN && magnitude <= DBL_MAX ? state : 0.0;
 }
 
-// fmax of the magnitudes: a NaN channel leaves the other one in charge.
-double detectorLevel(double left, double right)
-{
-    const double l = std::fabs(left);
-    const double r = std::fabs(right);
-    return r > l || l != l ? r : l;
-}
+using InstructionSet = CComp::InstructionSet;
 
-void meterPair(double left, double right, double& peakSinceTick)
-{
-    // Magnitudes, so that negative excursions count; a NaN sample never wins a comparison.
-    double peak = std::fabs(left);
-    if (std::fabs(right) > peak)
-        peak = std::fabs(right);
-    if (peak > peakSinceTick)
-        peakSinceTick = peak;
-}
+const InstructionSet bestSet = ardixPluginSuite::simd::bestInstructionSet();
+std::atomic<InstructionSet> selectedSet{bestSet};
 
-bool processorHasAvx2Fma()
+const stages::Functions& stageFunctions()
 {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-#else
-    return false;
-#endif
-}
-
-const bool hasAvx2Fma = processorHasAvx2Fma();
-std::atomic<const vectormath::Functions*> selectedMath{hasAvx2Fma ? &vectormath::avx2Fma : &vectormath::sse2};
-
-const vectormath::Functions& math()
-{
-    return *selectedMath.load(kRelaxed);
-}
-
-// The one conversion every gain of the audio path goes through, so that a gain never depends on
-// whether it was reached while slewing or settled.
-double gainOfDecibels(double decibels)
-{
-    math().decibelsToGains(&decibels, 1);
-    return decibels;
+    switch (selectedSet.load(kRelaxed))
+    {
+    case InstructionSet::avx512Vl:
+        return stages::avx512Vl;
+    case InstructionSet::avx2Fma:
+        return stages::avx2Fma;
+    case InstructionSet::sse2:
+        break;
+    }
+    return stages::sse2;
 }
 
 } // namespace
 
-const char* CComp::instructionSetName()
+CComp::InstructionSet CComp::instructionSet()
 {
-    return selectedMath.load(kRelaxed) == &vectormath::avx2Fma ? "AVX2+FMA" : "SSE2";
+    return selectedSet.load(kRelaxed);
 }
 
-bool CComp::useInstructionSet(bool avx2Fma)
+const char* CComp::instructionSetName()
 {
-    if (avx2Fma && !hasAvx2Fma)
+    return ardixPluginSuite::simd::nameOf(instructionSet());
+}
+
+bool CComp::useInstructionSet(InstructionSet set)
+{
+    if (!ardixPluginSuite::simd::runsOn(set, bestSet))
         return false;
-    selectedMath.store(avx2Fma ? &vectormath::avx2Fma : &vectormath::sse2, kRelaxed);
+    selectedSet.store(set, kRelaxed);
     return true;
 }
 
@@ -201,10 +165,7 @@ void CComp::process(double* const* channels, const double* key, int numSamples)
     {
         const int run = std::min(numSamples - done, m_meterTickSamples - m_tickCounter);
         const double* runKey = key != nullptr ? key + done : nullptr;
-        if (autoRelease)
-            processRun<true>(left + done, right + done, runKey, run);
-        else
-            processRun<false>(left + done, right + done, runKey, run);
+        processRun(autoRelease, left + done, right + done, runKey, run);
         done += run;
         m_tickCounter += run;
         if (m_tickCounter >= m_meterTickSamples)
@@ -232,195 +193,38 @@ void CComp::recomputeCoefficients()
     m_blendStep = kBlendPerSecond / slewRate;
 }
 
-// Audio thread: numSamples never crosses a meter tick. The per-sample steps run stage by stage over
-// short stretches, so that the loops that call log and exp2 keep nothing else live across the calls;
-// every sample still goes through exactly the same arithmetic.
-template <bool kAutoRelease>
-void CComp::processRun(double* left, double* right, const double* key, int numSamples)
+// Audio thread: numSamples never crosses a meter tick.
+void CComp::processRun(bool autoRelease, double* left, double* right, const double* key, int numSamples)
 {
-    const Coefficients c = m_coefficients;
-    const double oneMinusAutoRelease = 1.0 - c.autoReleaseCoefficient;
-    const double oneMinusFastPole = 1.0 - c.fastReleasePole;
-    const double dbStep = m_dbStep;
-    const double blendStep = m_blendStep;
-    const double inputGainTarget = m_inputGainTarget.load(kRelaxed);
-    const double makeUpGainTarget = m_makeUpGainTarget.load(kRelaxed);
-    const double blendTarget = m_blendTarget.load(kRelaxed);
-    const bool outputMetering = m_outputMetering.load(kRelaxed);
+    const Coefficients& c = m_coefficients;
+    const stages::Settings settings{c.slope,
+                                    c.attackCoefficient,
+                                    c.attackFeedback,
+                                    c.releasePole,
+                                    c.autoReleaseCoefficient,
+                                    c.fastReleasePole,
+                                    c.ratioLevelScale,
+                                    c.thresholdScale,
+                                    m_dbStep,
+                                    m_blendStep,
+                                    m_inputGainTarget.load(kRelaxed),
+                                    m_makeUpGainTarget.load(kRelaxed),
+                                    m_blendTarget.load(kRelaxed),
+                                    m_outputMetering.load(kRelaxed)};
+    stages::State state{m_slews.inputGainDb, m_slews.makeUpGainDb, m_slews.blend, m_fastReleaseState,
+                        m_slowReleaseState,  m_releaseState,       m_attackState, m_gainMin,
+                        m_peakSinceTick};
+    const stages::Functions& functions = stageFunctions();
+    (autoRelease ? functions.autoRelease : functions.fixedRelease)(settings, state, left, right, key,
+                                                                   numSamples);
 
-    const vectormath::Functions& vector = math();
-    double inputGainDb = m_slews.inputGainDb;
-    double makeUpGainDb = m_slews.makeUpGainDb;
-    double blend = m_slews.blend;
-    // The gains only need a new power of ten while their decibel value moves.
-    double inputGain = gainOfDecibels(inputGainDb);
-    double makeUpGain = gainOfDecibels(makeUpGainDb);
-
-    double fastState = m_fastReleaseState;
-    double slowState = m_slowReleaseState;
-    double releaseState = m_releaseState;
-    double attackState = m_attackState;
-    double gainMin = m_gainMin;
-    double peakSinceTick = m_peakSinceTick;
-
-    double wetLeft[kStretch];
-    double wetRight[kStretch];
-    double work[kStretch];
-    double gains[kStretch];
-    double blends[kStretch];
-
-    for (int start = 0; start < numSamples; start += kStretch)
-    {
-        const int count = std::min(kStretch, numSamples - start);
-        double* const dryLeft = left + start;
-        double* const dryRight = right + start;
-
-        // Input gain and detector level.
-        if (inputGainDb == inputGainTarget)
-        {
-            for (int n = 0; n < count; ++n)
-            {
-                wetLeft[n] = dryLeft[n] * inputGain;
-                wetRight[n] = dryRight[n] * inputGain;
-            }
-        }
-        else
-        {
-            for (int n = 0; n < count; ++n)
-            {
-                inputGainDb = slewed(inputGainDb, inputGainTarget, dbStep, kGainSnapDb);
-                gains[n] = inputGainDb;
-            }
-            vector.decibelsToGains(gains, count);
-            for (int n = 0; n < count; ++n)
-            {
-                wetLeft[n] = dryLeft[n] * gains[n];
-                wetRight[n] = dryRight[n] * gains[n];
-            }
-            inputGain = gains[count - 1];
-        }
-        if (key != nullptr)
-            std::copy(key + start, key + start + count, work);
-        else
-            for (int n = 0; n < count; ++n)
-                work[n] = detectorLevel(wetLeft[n], wetRight[n]);
-        if (!outputMetering)
-            for (int n = 0; n < count; ++n)
-                meterPair(wetLeft[n], wetRight[n], peakSinceTick);
-
-        // Static curve, a whole stretch of logarithms at once.
-        vector.controlValues(work, count, c.thresholdScale, c.ratioLevelScale, kNoReductionLevel);
-
-        // Release and attack smoothing, then the gain element's exponent: the only serial part.
-        for (int n = 0; n < count; ++n)
-        {
-            const double control = work[n];
-            double smoothed;
-            if constexpr (kAutoRelease)
-            {
-                // Both outcomes, then a select: which one applies flips at random with programme material.
-                const bool following = fastState + slowState > control;
-                const double followedSlow =
-                    slowState + c.autoReleaseCoefficient * (0.789 * control - slowState);
-                const double followedFast = control - followedSlow;
-                const double releasedSlow = oneMinusAutoRelease * slowState + oneMinusFastPole * fastState;
-                const double releasedFast = c.fastReleasePole * fastState;
-                slowState = following ? followedSlow : releasedSlow;
-                fastState = following ? followedFast : releasedFast;
-                smoothed = fastState + slowState;
-            }
-            else
-            {
-                // A select rather than a branch, for the same reason.
-                const double released = releaseState * c.releasePole;
-                releaseState = control > releaseState ? released : control;
-                smoothed = releaseState;
-            }
-            attackState = c.attackCoefficient * smoothed - c.attackFeedback * attackState;
-            work[n] = gainExponent(attackState, c.slope);
-        }
-
-        // Gain element, a whole stretch of powers of two at once.
-        vector.gains(work, count);
-        for (int n = 0; n < count; ++n)
-            gainMin = work[n] < gainMin ? work[n] : gainMin;
-
-        // Make-up gain, blend and mix.
-        if (makeUpGainDb == makeUpGainTarget && blend == blendTarget)
-        {
-            if (blend == 0.0)
-            {
-                // The untouched input: the channels already hold it.
-            }
-            else if (blend <= 1.0)
-            {
-                const double dryShare = 1.0 - blend;
-                for (int n = 0; n < count; ++n)
-                {
-                    dryLeft[n] = work[n] * makeUpGain * wetLeft[n] * blend + dryShare * dryLeft[n];
-                    dryRight[n] = work[n] * makeUpGain * wetRight[n] * blend + dryShare * dryRight[n];
-                }
-            }
-            else
-            {
-                std::copy(wetLeft, wetLeft + count, dryLeft);
-                std::copy(wetRight, wetRight + count, dryRight);
-            }
-        }
-        else
-        {
-            const bool makeUpMoves = makeUpGainDb != makeUpGainTarget;
-            for (int n = 0; n < count; ++n)
-            {
-                if (makeUpMoves)
-                {
-                    makeUpGainDb = slewed(makeUpGainDb, makeUpGainTarget, dbStep, kGainSnapDb);
-                    gains[n] = makeUpGainDb;
-                }
-                blend = slewed(blend, blendTarget, blendStep, kBlendSnap);
-                blends[n] = blend;
-            }
-            if (makeUpMoves)
-            {
-                vector.decibelsToGains(gains, count);
-                makeUpGain = gains[count - 1];
-            }
-            else
-            {
-                std::fill(gains, gains + count, makeUpGain);
-            }
-
-            for (int n = 0; n < count; ++n)
-            {
-                const double b = blends[n];
-                if (b == 0.0)
-                {
-                    // The untouched input: the channels already hold it.
-                }
-                else if (b <= 1.0)
-                {
-                    dryLeft[n] = work[n] * gains[n] * wetLeft[n] * b + (1.0 - b) * dryLeft[n];
-                    dryRight[n] = work[n] * gains[n] * wetRight[n] * b + (1.0 - b) * dryRight[n];
-                }
-                else
-                {
-                    dryLeft[n] = wetLeft[n];
-                    dryRight[n] = wetRight[n];
-                }
-            }
-        }
-        if (outputMetering)
-            for (int n = 0; n < count; ++n)
-                meterPair(dryLeft[n], dryRight[n], peakSinceTick);
-    }
-
-    m_slews = {inputGainDb, makeUpGainDb, blend};
-    m_fastReleaseState = fastState;
-    m_slowReleaseState = slowState;
-    m_releaseState = releaseState;
-    m_attackState = attackState;
-    m_gainMin = gainMin;
-    m_peakSinceTick = peakSinceTick;
+    m_slews = {state.inputGainDb, state.makeUpGainDb, state.blend};
+    m_fastReleaseState = state.fastReleaseState;
+    m_slowReleaseState = state.slowReleaseState;
+    m_releaseState = state.releaseState;
+    m_attackState = state.attackState;
+    m_gainMin = state.gainMin;
+    m_peakSinceTick = state.peakSinceTick;
 }
 
 void CComp::updateMeters()

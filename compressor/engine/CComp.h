@@ -1,5 +1,7 @@
 #pragma once
 
+#include "InstructionSets.h"
+
 #include <atomic>
 #include <cstdint>
 
@@ -117,12 +119,13 @@ public:
     // and blend jump to their targets instead of sliding in from 0 dB and 50 %.
     void settle();
 
-    // The vector code that process runs for its logarithms and powers: picked once from what the
-    // processor has ("SSE2" or "AVX2+FMA").
+    // The vector code that process runs: picked once from what the processor has.
+    using InstructionSet = ardixPluginSuite::simd::InstructionSet;
+    static InstructionSet instructionSet();
     static const char* instructionSetName();
-    // For tests and benchmarks: AVX2 with FMA, or the SSE2 baseline, from now on. False (and no
-    // change) when the processor lacks AVX2 or FMA.
-    static bool useInstructionSet(bool avx2Fma);
+    // For tests and benchmarks: runs the given code from now on. False (and no change) when the
+    // processor lacks it.
+    static bool useInstructionSet(InstructionSet set);
 
     // Any thread. Level: 1 = 0 dB, 0 = -60 dB. Gain reduction: 1 = none, 0 = -20 dB.
     double getLevelMeter() const;
@@ -136,13 +139,9 @@ private:
         double blend;
     };
 
-    // Samples per stage of processRun.
-    static constexpr int kStretch = 64;
-
     void pickUpSettings();
     void recomputeCoefficients();
-    template <bool kAutoRelease>
-    void processRun(double* left, double* right, const double* key, int numSamples);
+    void processRun(bool autoRelease, double* left, double* right, const double* key, int numSamples);
     void tickMeters();
     void flushSmoothingStates();
 

@@ -1,9 +1,10 @@
 #pragma once
 
-// The vector functions of VectorMath.h, written once over a vector type `Ops::V` of Ops::kLanes
-// doubles. Include it only in an instruction set's file, after defining Ops: all of it has internal
-// linkage, so that no function compiled for one instruction set can stand in for another's.
-#include "VectorMath.h"
+// The compressor's logarithms and powers over whole stretches of samples, written once over a vector
+// type `Ops::V` of Ops::kLanes doubles. Every element goes through the same vector code whatever its
+// position, so a result never depends on how a block was cut. Accurate to about an ulp of the
+// standard functions. Include it only in an instruction set's file, after defining Ops: all of it has
+// internal linkage, so that no function compiled for one instruction set can stand in for another's.
 
 namespace
 {
@@ -117,6 +118,13 @@ template <typename Ops> struct VectorMath
                       [](V d) { return exp2Any(Ops::mul(d, Ops::set(0.16609640474436811739))); });
     }
 
+    static double gainOfDecibels(double decibels)
+    {
+        alignas(32) double lanes[kLanes] = {decibels};
+        decibelsToGains(lanes, 1);
+        return lanes[0];
+    }
+
     // 2^t for any t within the double range, by whole powers of two apart from the series.
     static V exp2Any(V t)
     {
@@ -127,8 +135,4 @@ template <typename Ops> struct VectorMath
     }
 };
 
-template <typename Ops> constexpr corvane::vectormath::Functions functionsOf()
-{
-    return {&VectorMath<Ops>::controlValues, &VectorMath<Ops>::gains, &VectorMath<Ops>::decibelsToGains};
-}
 } // namespace

@@ -65,6 +65,6 @@ struct Sse2
 };
 } // namespace
 
-#include "VectorMathKernel.h"
+#include "CompressorStagesKernel.h"
 
-const corvane::vectormath::Functions corvane::vectormath::sse2 = functionsOf<Sse2>();
+const corvane::stages::Functions corvane::stages::sse2 = stagesOf<Sse2>();

@@ -71,27 +71,56 @@ MainProcessor::~MainProcessor()
         parameterTree.removeParameterListener(id, this);
 }
 
+int MainProcessor::indexOfListenedParameter(const juce::String& parameterID) const
+{
+    // The tree hands over the parameter's own identifier, so the same text is found by its address
+    // first; any other string with the same text is found by comparing.
+    const juce::RangedAudioParameter* const listened[] = {
+        inputGain, ratio, threshold, autoRelease, attack, release, ioMetering, makeUpGain, blend};
+    for (size_t i = 0; i < std::size(listened); ++i)
+        if (listened[i] != nullptr && parameterID.getCharPointer() == listened[i]->paramID.getCharPointer())
+            return static_cast<int>(i);
+    for (size_t i = 0; i < std::size(listenedIds); ++i)
+        if (parameterID == listenedIds[i])
+            return static_cast<int>(i);
+    return -1;
+}
+
 void MainProcessor::parameterChanged(const juce::String& parameterID, float)
 {
-    namespace id = ParameterIds;
-    if (parameterID == id::inputGain)
+    // In the order of listenedIds.
+    switch (indexOfListenedParameter(parameterID))
+    {
+    case 0:
         engine.setInputGain(valueOf(inputGain));
-    else if (parameterID == id::ratio)
+        break;
+    case 1:
         engine.setRatio(valueOf(ratio));
-    else if (parameterID == id::threshold)
+        break;
+    case 2:
         engine.setThreshold(valueOf(threshold));
-    else if (parameterID == id::autoRelease)
+        break;
+    case 3:
         engine.setAutoRelease(autoRelease->get());
-    else if (parameterID == id::attack)
+        break;
+    case 4:
         engine.setAttack(valueOf(attack));
-    else if (parameterID == id::release)
+        break;
+    case 5:
         engine.setRelease(valueOf(release));
-    else if (parameterID == id::ioMetering)
+        break;
+    case 6:
         engine.setOutputMetering(ioMetering->get());
-    else if (parameterID == id::makeUpGain)
+        break;
+    case 7:
         engine.setMakeUpGain(valueOf(makeUpGain));
-    else if (parameterID == id::blend)
+        break;
+    case 8:
         engine.setBlend(normalisedValueOf(blend));
+        break;
+    default:
+        break;
+    }
 }
 
 void MainProcessor::process(juce::AudioBuffer<double>& buffer)
@@ -109,15 +138,21 @@ void MainProcessor::processSlice(juce::AudioBuffer<double>& buffer, int start, i
     if (numChannels == 0)
         return;
 
-    for (int c = 0; c < 2; ++c)
-        workBuffer.copyFrom(c, 0, buffer, c % numChannels, start, length);
-
-    engine.process(workBuffer.getArrayOfWritePointers(), nullptr, length);
+    // A stereo block runs in place: copying it through the work buffer and back would change nothing.
+    if (numChannels >= 2)
+    {
+        double* const channels[2] = {buffer.getWritePointer(0, start), buffer.getWritePointer(1, start)};
+        engine.process(channels, nullptr, length);
+    }
+    else
+    {
+        for (int c = 0; c < 2; ++c)
+            workBuffer.copyFrom(c, 0, buffer, 0, start, length);
+        engine.process(workBuffer.getArrayOfWritePointers(), nullptr, length);
+        buffer.copyFrom(0, start, workBuffer, 0, 0, length);
+    }
     levelMeter.store(static_cast<float>(engine.getLevelMeter()));
     gainReductionMeter.store(static_cast<float>(engine.getGainReductionMeter()));
-
-    for (int c = 0; c < std::min(2, numChannels); ++c)
-        buffer.copyFrom(c, start, workBuffer, c, 0, length);
 }
 
 void MainProcessor::processBypassed(juce::AudioBuffer<double>& buffer)

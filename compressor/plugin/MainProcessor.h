@@ -33,6 +33,7 @@ public:
 
 private:
     void processSlice(juce::AudioBuffer<double>& buffer, int start, int length);
+    int indexOfListenedParameter(const juce::String& parameterID) const;
     template <typename Parameter> Parameter* find(const char* id) const;
 
     juce::AudioProcessorValueTreeState& parameterTree;

@@ -5,7 +5,8 @@
 // section's recursion runs alongside the others instead of waiting for the one before it.
 //
 // Plain data only: the kernels are compiled once per instruction set (BandPipelineSse2.cpp,
-// BandPipelineAvx2.cpp with AVX2 and FMA), and nothing here may be shared between those builds.
+// BandPipelineAvx2.cpp with AVX2 and FMA, BandPipelineAvx512.cpp with AVX-512VL), and nothing here may
+// be shared between those builds.
 namespace tolvan::pipeline
 {
 constexpr int kLanes = 4; // section A left, section A right, section B left, section B right
@@ -34,12 +35,12 @@ struct Pipeline
     int mixGroup = -1;
 };
 
-// New coefficients for one lane, from the given step on.
+// New coefficients for some lanes of a group, from the given step on.
 struct CoefficientChange
 {
     int step;
     int group;
-    int lane;
+    int lanes; // bit i set: lane i
     double b0, b1, b2, a1, a2;
     double k; // the mix gain, for the mixing lanes only
 };
@@ -54,4 +55,5 @@ using Kernel = void (*)(Pipeline& pipeline, double* left, double* right, int num
 // Null when the pipeline's shape has no kernel (it always has one for 1 to kMaxGroups groups).
 Kernel sse2Kernel(int numGroups, int mixGroup);
 Kernel avx2FmaKernel(int numGroups, int mixGroup);
+Kernel avx512VlKernel(int numGroups, int mixGroup);
 } // namespace tolvan::pipeline

@@ -1,46 +1,10 @@
 // The pipeline with AVX2 and FMA: one 256-bit register per four lanes. This file alone is compiled
 // for those instructions and runs only where the processor has them.
-#include <immintrin.h>
-
-namespace
-{
-struct Avx2Fma
-{
-    using V = __m256d;
-
-    static V load(const double* p) { return _mm256_loadu_pd(p); }
-    static void store(double* p, V v) { _mm256_storeu_pd(p, v); }
-    static V mul(V a, V b) { return _mm256_mul_pd(a, b); }
-    static V fma(V a, V b, V c) { return _mm256_fmadd_pd(a, b, c); }
-    static V fnma(V a, V b, V c) { return _mm256_fnmadd_pd(a, b, c); }
-    static V newSampleAndLowerHalf(double left, double right, V v)
-    {
-        return _mm256_permute2f128_pd(_mm256_castpd128_pd256(_mm_set_pd(right, left)), v, 0x20);
-    }
-    static V upperAndLowerHalves(V a, V b) { return _mm256_permute2f128_pd(a, b, 0x21); }
-    static V upperHalfToLower(V v) { return _mm256_permute2f128_pd(v, v, 0x81); }
-    static void storeUpperHalf(V v, double& left, double& right)
-    {
-        const __m128d upper = _mm256_extractf128_pd(v, 1);
-        _mm_storel_pd(&left, upper);
-        _mm_storeh_pd(&right, upper);
-    }
-    static V keep(bool lowerActive, bool upperActive, V fresh, V old)
-    {
-        if (lowerActive && upperActive)
-            return fresh;
-        if (lowerActive)
-            return _mm256_blend_pd(old, fresh, 0x3);
-        if (upperActive)
-            return _mm256_blend_pd(old, fresh, 0xc);
-        return old;
-    }
-};
-} // namespace
+#include "BandPipelineAvxOps.h"
 
 #include "BandPipelineKernel.h"
 
 tolvan::pipeline::Kernel tolvan::pipeline::avx2FmaKernel(int numGroups, int mixGroup)
 {
-    return selectKernel<Avx2Fma>(numGroups, mixGroup);
+    return selectKernel<AvxOps>(numGroups, mixGroup);
 }

@@ -28,150 +28,186 @@ template <typename Ops, int kGroups, int kMixGroup> struct PipelineKernel
 {
     using V = typename Ops::V;
     static constexpr int kDelay = 2 * kGroups - 1; // steps from a sample's input to its output
+    // Where the older half of the history lives during a run: in locals (registers, or wherever the
+    // compiler spills them), or in the pipeline's memory, a load and a store per step off the
+    // recursions' paths. Each instruction set takes the faster, as measured.
+    static constexpr bool kOlderHistoryInRegisters = Ops::kOlderHistoryInRegisters;
 
-    // The coefficients and the older half of the history stay in the pipeline's memory (changes within
-    // a run land there, and the registers are kept for the values each step waits for).
-    Pipeline& p;
-    V x1[kGroups], y1[kGroups];
-    V mixOut{}; // the mixing group's output; every other group's output is its y1
+    // The whole history lives in locals for the length of a run, so that it stays in registers where
+    // the instruction set has enough of them; the coefficients are read from the pipeline at every
+    // step, where changes land.
+    struct History
+    {
+        V x1[kGroups], x2[kGroups], y1[kGroups], y2[kGroups];
+        V mixOut; // the mixing group's output; every other group's output is its y1
 
-    explicit PipelineKernel(Pipeline& pipelineToRun) : p(pipelineToRun)
+        [[gnu::always_inline]] V out(int g) const { return g == kMixGroup ? mixOut : y1[g]; }
+    };
+
+    [[gnu::always_inline]] static void load(const Pipeline& p, History& h)
     {
 #pragma GCC unroll 8
         for (int g = 0; g < kGroups; ++g)
         {
             const Group& group = p.groups[g];
-            x1[g] = Ops::load(group.x1);
-            y1[g] = Ops::load(group.y1);
-            if (g == kMixGroup)
-                mixOut = Ops::load(group.out);
+            h.x1[g] = Ops::load(group.x1);
+            if (kOlderHistoryInRegisters)
+                h.x2[g] = Ops::load(group.x2);
+            h.y1[g] = Ops::load(group.y1);
+            if (kOlderHistoryInRegisters)
+                h.y2[g] = Ops::load(group.y2);
         }
+        h.mixOut = kMixGroup >= 0 ? Ops::load(p.groups[larger(kMixGroup, 0)].out) : Ops::zero();
     }
 
-    V out(int g) const
-    {
-        return g == kMixGroup ? mixOut : y1[g];
-    }
-
-    void storeState() const
+    [[gnu::always_inline]] static void store(Pipeline& p, const History& h)
     {
 #pragma GCC unroll 8
         for (int g = 0; g < kGroups; ++g)
         {
             Group& group = p.groups[g];
-            Ops::store(group.x1, x1[g]);
-            Ops::store(group.y1, y1[g]);
-            Ops::store(group.out, out(g));
+            Ops::store(group.x1, h.x1[g]);
+            if (kOlderHistoryInRegisters)
+                Ops::store(group.x2, h.x2[g]);
+            Ops::store(group.y1, h.y1[g]);
+            if (kOlderHistoryInRegisters)
+                Ops::store(group.y2, h.y2[g]);
+            Ops::store(group.out, h.out(g));
         }
     }
 
-    // One group's sections for one step. y = b0 x + (b1 x1 + b2 x2 - a2 y2 - a1 y1): the terms of
-    // older samples first, so that the newest input and the last output each wait for one operation.
-    template <bool kMasked> void stepGroup(int g, V x, bool activeA, bool activeB)
-    {
-        Group& c = p.groups[g];
-        V mixSource{};
-        if (g == kMixGroup)
-            mixSource = Ops::upperHalfToLower(x1[g > 0 ? g - 1 : 0]); // the section before, one step ago
-        const V x2 = Ops::load(c.x2);
-        const V y2 = Ops::load(c.y2);
-        const V older =
-            Ops::fnma(Ops::load(c.a2), y2, Ops::fma(Ops::load(c.b2), x2, Ops::mul(Ops::load(c.b1), x1[g])));
-        const V y = Ops::fma(Ops::load(c.b0), x, Ops::fnma(Ops::load(c.a1), y1[g], older));
-        if (kMasked)
-        {
-            Ops::store(c.x2, Ops::keep(activeA, activeB, x1[g], x2));
-            Ops::store(c.y2, Ops::keep(activeA, activeB, y1[g], y2));
-            x1[g] = Ops::keep(activeA, activeB, x, x1[g]);
-            y1[g] = Ops::keep(activeA, activeB, y, y1[g]);
-        }
-        else
-        {
-            Ops::store(c.x2, x1[g]);
-            Ops::store(c.y2, y1[g]);
-            x1[g] = x;
-            y1[g] = y;
-        }
-        if (g == kMixGroup)
-            mixOut = Ops::fma(Ops::load(c.k), y, mixSource);
-    }
-
-    // Groups from the last to the first, so that each reads its predecessor's output of the last step.
-    template <bool kMasked> void step(double* left, double* right, int numSamples, int s)
+    // One step: every group's sections, from the last group to the first, so that each reads its
+    // predecessor's output of the last step. y = b0 x + (b1 x1 + b2 x2 - a2 y2 - a1 y1): the terms of
+    // older samples first, so that the newest input waits for one operation only. Masked steps (while
+    // the pipeline fills and drains) leave the lanes whose sample lies outside the block untouched.
+    template <bool kMasked>
+    [[gnu::always_inline]] static void step(History& h, Pipeline& p, double* left, double* right,
+                                            int numSamples, int s)
     {
 #pragma GCC unroll 8
         for (int g = kGroups - 1; g >= 0; --g)
         {
-            const int sampleA = s - 2 * g;
-            const bool activeA = !kMasked || (sampleA >= 0 && sampleA < numSamples);
-            const bool activeB = !kMasked || (sampleA - 1 >= 0 && sampleA - 1 < numSamples);
             V x;
             if (g == 0)
             {
                 const bool hasInput = !kMasked || s < numSamples;
-                x = Ops::newSampleAndLowerHalf(hasInput ? left[s] : 0.0, hasInput ? right[s] : 0.0, out(0));
+                x = Ops::newSampleAndLowerHalf(hasInput ? left[s] : 0.0, hasInput ? right[s] : 0.0, h.out(0));
             }
             else
             {
-                x = Ops::upperAndLowerHalves(out(g - 1), out(g));
+                x = Ops::upperAndLowerHalves(h.out(g - 1), h.out(g));
             }
-            stepGroup<kMasked>(g, x, activeA, activeB);
+            V mixSource{};
+            if (g == kMixGroup)
+                mixSource = Ops::upperHalfToLower(h.x1[g > 0 ? g - 1 : 0]); // the section before, a step ago
+
+            Group& c = p.groups[g];
+            const V x2 = kOlderHistoryInRegisters ? h.x2[g] : Ops::load(c.x2);
+            const V y2 = kOlderHistoryInRegisters ? h.y2[g] : Ops::load(c.y2);
+            const V older = Ops::fnma(Ops::load(c.a2), y2,
+                                      Ops::fma(Ops::load(c.b2), x2, Ops::mul(Ops::load(c.b1), h.x1[g])));
+            const V y = Ops::fma(Ops::load(c.b0), x, Ops::fnma(Ops::load(c.a1), h.y1[g], older));
+            V newX2 = h.x1[g], newY2 = h.y1[g];
+            if (kMasked)
+            {
+                const int sampleA = s - 2 * g;
+                const bool activeA = sampleA >= 0 && sampleA < numSamples;
+                const bool activeB = sampleA - 1 >= 0 && sampleA - 1 < numSamples;
+                newX2 = Ops::keep(activeA, activeB, h.x1[g], x2);
+                newY2 = Ops::keep(activeA, activeB, h.y1[g], y2);
+                h.x1[g] = Ops::keep(activeA, activeB, x, h.x1[g]);
+                h.y1[g] = Ops::keep(activeA, activeB, y, h.y1[g]);
+            }
+            else
+            {
+                h.x1[g] = x;
+                h.y1[g] = y;
+            }
+            if (kOlderHistoryInRegisters)
+            {
+                h.x2[g] = newX2;
+                h.y2[g] = newY2;
+            }
+            else
+            {
+                Ops::store(c.x2, newX2);
+                Ops::store(c.y2, newY2);
+            }
+            if (g == kMixGroup)
+                h.mixOut = Ops::fma(Ops::load(c.k), y, mixSource);
+
             if (g == kGroups - 1)
             {
                 const int done = s - kDelay;
                 if (!kMasked || (done >= 0 && done < numSamples))
-                    Ops::storeUpperHalf(out(g), left[done], right[done]);
+                    Ops::storeUpperHalf(h.out(g), left[done], right[done]);
             }
         }
     }
 
-    // Applies the changes due at step s; returns the step of the next one.
-    int applyChanges(int s, const CoefficientChange*& change, const CoefficientChange* end)
+    // Writes the changes due at step s into the pipeline; returns the step of the next one. Whole
+    // vectors are written, so that the next step's reads take them straight from the stores.
+    [[gnu::always_inline]] static int applyChanges(Pipeline& p, int s, const CoefficientChange*& change,
+                                                   const CoefficientChange* end)
     {
         for (; change != end && change->step == s; ++change)
         {
             Group& group = p.groups[change->group];
-            const int lane = change->lane;
-            group.b0[lane] = change->b0;
-            group.b1[lane] = change->b1;
-            group.b2[lane] = change->b2;
-            group.a1[lane] = change->a1;
-            group.a2[lane] = change->a2;
-            group.k[lane] = change->k;
+            const auto lanes = Ops::laneMask(change->lanes);
+            Ops::store(group.b0, Ops::withLanes(Ops::load(group.b0), lanes, change->b0));
+            Ops::store(group.b1, Ops::withLanes(Ops::load(group.b1), lanes, change->b1));
+            Ops::store(group.b2, Ops::withLanes(Ops::load(group.b2), lanes, change->b2));
+            Ops::store(group.a1, Ops::withLanes(Ops::load(group.a1), lanes, change->a1));
+            Ops::store(group.a2, Ops::withLanes(Ops::load(group.a2), lanes, change->a2));
+            Ops::store(group.k, Ops::withLanes(Ops::load(group.k), lanes, change->k));
         }
         return change != end ? change->step : -1;
+    }
+
+    // The steps while the pipeline fills or drains: few, and kept apart from the plain loop so that
+    // the plain loop alone decides what lives in registers.
+    [[gnu::noinline]] static void runMasked(History& history, Pipeline& p, double* left, double* right,
+                                            int numSamples, int begin, int end, int& nextChange,
+                                            const CoefficientChange*& change,
+                                            const CoefficientChange* lastChange)
+    {
+        if (begin >= end)
+            return;
+        History h = history;
+        for (int s = begin; s < end; ++s)
+        {
+            if (s == nextChange)
+                nextChange = applyChanges(p, s, change, lastChange);
+            step<true>(h, p, left, right, numSamples, s);
+        }
+        history = h;
     }
 
     static void run(Pipeline& p, double* left, double* right, int numSamples, int firstStep, int endStep,
                     const CoefficientChange* changes, int numChanges)
     {
-        PipelineKernel kernel(p);
+        History history;
+        load(p, history);
         const CoefficientChange* change = changes;
         const CoefficientChange* const lastChange = changes + numChanges;
         int nextChange = numChanges > 0 ? changes->step : -1;
         // Filling and draining steps leave the lanes outside the block untouched; the rest run plain.
-        const int plainBegin = larger(firstStep, kDelay);
-        const int plainEnd = smaller(endStep, numSamples);
-        int s = firstStep;
-        for (; s < smaller(endStep, plainBegin); ++s)
+        const int plainBegin = smaller(larger(firstStep, kDelay), endStep);
+        const int plainEnd = larger(smaller(endStep, numSamples), plainBegin);
+
+        runMasked(history, p, left, right, numSamples, firstStep, plainBegin, nextChange, change, lastChange);
         {
-            if (s == nextChange)
-                nextChange = kernel.applyChanges(s, change, lastChange);
-            kernel.template step<true>(left, right, numSamples, s);
+            History h = history;
+            for (int s = plainBegin; s < plainEnd; ++s)
+            {
+                if (s == nextChange) [[unlikely]]
+                    nextChange = applyChanges(p, s, change, lastChange);
+                step<false>(h, p, left, right, numSamples, s);
+            }
+            history = h;
         }
-        for (; s < plainEnd; ++s)
-        {
-            if (s == nextChange)
-                nextChange = kernel.applyChanges(s, change, lastChange);
-            kernel.template step<false>(left, right, numSamples, s);
-        }
-        for (; s < endStep; ++s)
-        {
-            if (s == nextChange)
-                nextChange = kernel.applyChanges(s, change, lastChange);
-            kernel.template step<true>(left, right, numSamples, s);
-        }
-        kernel.storeState();
+        runMasked(history, p, left, right, numSamples, plainEnd, endStep, nextChange, change, lastChange);
+        store(p, history);
     }
 };
 

@@ -6,11 +6,15 @@ namespace
 {
 struct Sse2
 {
+    // Spilled by the compiler anyway, but that does better here than the history in memory.
+    static constexpr bool kOlderHistoryInRegisters = true;
+
     struct V
     {
         __m128d lower, upper;
     };
 
+    static V zero() { return {_mm_setzero_pd(), _mm_setzero_pd()}; }
     static V load(const double* p) { return {_mm_loadu_pd(p), _mm_loadu_pd(p + 2)}; }
     static void store(double* p, V v)
     {
@@ -40,6 +44,16 @@ struct Sse2
     {
         _mm_storel_pd(&left, v.upper);
         _mm_storeh_pd(&right, v.upper);
+    }
+    static int laneMask(int lanes) { return lanes; }
+    static V withLanes(V v, int lanes, double value)
+    {
+        alignas(16) double values[4];
+        store(values, v);
+        for (int lane = 0; lane < 4; ++lane)
+            if ((lanes >> lane) & 1)
+                values[lane] = value;
+        return load(values);
     }
     static V keep(bool lowerActive, bool upperActive, V fresh, V old)
     {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <typeinfo>
 #include <iterator>
 
 namespace tolvan
@@ -27,10 +29,11 @@ bool CFilter::process(double* samples, int numSamples)
         return false;
 
     // Runs in stretches between update steps so that the section loops see constant coefficients.
+    const bool settled = isSettled();
     int done = 0;
     while (done < numSamples)
     {
-        const int count = std::min(samplesUntilUpdate(), numSamples - done);
+        const int count = settled ? numSamples : std::min(samplesUntilUpdate(), numSamples - done);
         switch (layout)
         {
         case kLayoutBiquad:
@@ -44,7 +47,10 @@ bool CFilter::process(double* samples, int numSamples)
             break;
         }
         done += count;
-        advance(count);
+        if (settled)
+            skipUpdates(count);
+        else
+            advance(count);
     }
     clearUnusableHistory();
     return false;
@@ -75,6 +81,26 @@ void CFilter::advance(int count)
     {
         updateCounter += count;
     }
+}
+
+bool CFilter::isSettled() const
+{
+#if !TOLVAN_FILTER_AAX
+    const bool qSettled = qTarget.load(relaxed) == q;
+#else
+    const bool qSettled = true;
+#endif
+    return resting && gainTarget.load(relaxed) == gain && frequencyTarget.load(relaxed) == frequency &&
+           qSettled;
+}
+
+void CFilter::skipUpdates(int count)
+{
+    const int first = samplesUntilUpdate();
+    if (count < first)
+        updateCounter += count;
+    else
+        updateCounter = (count - first) % (updatePeriod + 1);
 }
 
 void CFilter::processBiquad(double* samples, int numSamples)
@@ -308,34 +334,50 @@ bool CFilter::parametersDiffer(double otherGain, double otherFrequency, double o
 
 void CFilter::updateCoefficients()
 {
-    selectTables();
+    resting = false;
+    // The tables depend on the rate alone: picked again only when it changed.
+    if (!(sampleRate == tablesRate))
+    {
+        selectTables();
+        tablesRate = sampleRate;
+    }
     assignCoefficientPointers();
     interpolateCoefficients();
 }
 
+CFilter::ControlTargets CFilter::readTargets() const
+{
+#if TOLVAN_FILTER_AAX
+    const double newQTarget = q;
+#else
+    const double newQTarget = qTarget.load(relaxed);
+#endif
+    return {gainTarget.load(relaxed), frequencyTarget.load(relaxed), newQTarget};
+}
+
 void CFilter::updateStep()
 {
+    updateStepTowards(readTargets());
+}
+
+void CFilter::updateStepTowards(const ControlTargets& goals)
+{
     bool changed = false;
-    const double newGainTarget = gainTarget.load(relaxed);
-    if (!(newGainTarget == gain))
+    if (!(goals.gain == gain))
     {
-        gain = rampToward(gain, newGainTarget);
+        gain = rampToward(gain, goals.gain);
         changed = true;
     }
-    const double newFrequencyTarget = frequencyTarget.load(relaxed);
-    if (!(newFrequencyTarget == frequency))
+    if (!(goals.frequency == frequency))
     {
-        frequency = rampToward(frequency, newFrequencyTarget);
+        frequency = rampToward(frequency, goals.frequency);
         changed = true;
     }
-#if !TOLVAN_FILTER_AAX
-    const double newQTarget = qTarget.load(relaxed);
-    if (!(newQTarget == q))
+    if (!(goals.q == q))
     {
-        q = newQTarget;
+        q = goals.q;
         changed = true;
     }
-#endif
     if (changed)
         updateCoefficients();
 
@@ -346,11 +388,80 @@ void CFilter::updateStep()
         e = smoothing / kLowShelfSmoothingDivisor;
         count = coefficientCount + 1;
     }
+    bool moved = changed;
     for (int i = 0; i < count; ++i)
     {
         if (livePointers[i] != nullptr)
-            *livePointers[i] = e * targets[i] + (1.0 - e) * *livePointers[i];
+        {
+            const double glided = e * targets[i] + (1.0 - e) * *livePointers[i];
+            moved = moved || !(glided == *livePointers[i]);
+            *livePointers[i] = glided;
+        }
     }
+    resting = !moved;
+}
+
+namespace
+{
+// Bit for bit, so that only values that give the same results count as equal (not 0 and -0, and
+// NaN as itself). Word by word without a library call: this runs at every update step of a band.
+template <typename T> bool sameBits(const T* a, const T* b, std::size_t count)
+{
+    static_assert(sizeof(T) == sizeof(std::uint64_t), "compared as 64-bit words");
+    std::uint64_t differing = 0;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + i, sizeof(x));
+        std::memcpy(&y, b + i, sizeof(y));
+        differing |= x ^ y;
+    }
+    return differing == 0;
+}
+
+template <typename T, std::size_t n> bool sameBits(const T (&a)[n], const T (&b)[n])
+{
+    return sameBits(a, b, n);
+}
+
+bool sameBits(double a, double b)
+{
+    return sameBits(&a, &b, 1);
+}
+} // namespace
+
+bool CFilter::standsLike(const CFilter& other) const
+{
+    return typeid(*this) == typeid(other) && layout == other.layout &&
+           coefficientCount == other.coefficientCount && sameBits(sampleRate, other.sampleRate) &&
+           sameBits(gain, other.gain) && sameBits(frequency, other.frequency) && sameBits(q, other.q) &&
+           sameBits(mixGain, other.mixGain) && sameBits(targets, other.targets) && sameBits(b, other.b) &&
+           sameBits(a, other.a) && sameBits(rateTables, other.rateTables);
+}
+
+bool CFilter::updateStepWithTwin(CFilter& twin, bool standingAlike)
+{
+    const ControlTargets goals = readTargets();
+    const ControlTargets twinGoals = twin.readTargets();
+    const bool alike = sameBits(goals.gain, twinGoals.gain) &&
+                       sameBits(goals.frequency, twinGoals.frequency) && sameBits(goals.q, twinGoals.q) &&
+                       (standingAlike || twin.standsLike(*this));
+    updateStepTowards(goals);
+    if (!alike)
+    {
+        twin.updateStepTowards(twinGoals);
+        return false;
+    }
+    // The same arithmetic on the same values: its result, without computing it again.
+    twin.gain = gain;
+    twin.frequency = frequency;
+    twin.q = q;
+    twin.mixGain = mixGain;
+    std::copy(std::begin(targets), std::end(targets), std::begin(twin.targets));
+    std::copy(std::begin(b), std::end(b), std::begin(twin.b));
+    std::copy(std::begin(a), std::end(a), std::begin(twin.a));
+    twin.resting = resting;
+    return true;
 }
 
 const double* CFilter::getGainSteps() const
@@ -487,43 +598,53 @@ void CFilter::interpolateCoefficients()
     if (layout == kLayoutTwoBiquadsMixed && cut)
         iF += kLowShelfCutOffset;
 
+    for (int c = 0; c < coefficientCount; ++c)
+        if (rateTables[c] == nullptr)
+            return;
+
+    // Where the corners sit in every table, and the weights, worked out once for all coefficients.
     const int nF = numFrequencySteps;
     const int nG = numGainSteps;
     const auto index = [nF, nG](int f, int g, int qi) { return f + nF * (g + nG * qi); };
+    const double keepQ = 1.0 - fQ, keepG = 1.0 - fG, keepF = 1.0 - fF;
 
     double scratch[kMaxTargets] = {};
-    for (int c = 0; c < coefficientCount; ++c)
+    if (qAxis)
     {
-        const double* table = rateTables[c];
-        if (table == nullptr)
-            return;
-        if (qAxis)
+        int corners[2][2][2]; // [frequency side][gain side][q side]
+        for (int side = 0; side < 2; ++side)
+            for (int g = 0; g < 2; ++g)
+                for (int qi = 0; qi < 2; ++qi)
+                    corners[side][g][qi] = index(iF + side, iG + g, iQ + qi);
+        for (int c = 0; c < coefficientCount; ++c)
         {
+            const double* table = rateTables[c];
             double level[2];
             for (int side = 0; side < 2; ++side)
             {
-                const int f = iF + side;
-                const double low = (1.0 - fQ) * table[index(f, iG, iQ)] + fQ * table[index(f, iG, iQ + 1)];
-                const double high =
-                    (1.0 - fQ) * table[index(f, iG + 1, iQ)] + fQ * table[index(f, iG + 1, iQ + 1)];
-                level[side] = (1.0 - fG) * low + fG * high;
+                const auto& at = corners[side];
+                const double low = keepQ * table[at[0][0]] + fQ * table[at[0][1]];
+                const double high = keepQ * table[at[1][0]] + fQ * table[at[1][1]];
+                level[side] = keepG * low + fG * high;
             }
-            scratch[c] = (1.0 - fF) * level[0] + fF * level[1];
+            scratch[c] = keepF * level[0] + fF * level[1];
         }
-        else if (gainAxis)
+    }
+    else if (gainAxis)
+    {
+        const int low0 = iF + nF * iG, high0 = iF + nF * (iG + 1);
+        for (int c = 0; c < coefficientCount; ++c)
         {
-            double level[2];
-            for (int side = 0; side < 2; ++side)
-            {
-                const int f = iF + side;
-                level[side] = (1.0 - fG) * table[f + nF * iG] + fG * table[f + nF * (iG + 1)];
-            }
-            scratch[c] = (1.0 - fF) * level[0] + fF * level[1];
+            const double* table = rateTables[c];
+            const double level0 = keepG * table[low0] + fG * table[high0];
+            const double level1 = keepG * table[low0 + 1] + fG * table[high0 + 1];
+            scratch[c] = keepF * level0 + fF * level1;
         }
-        else if (frequencyAxis)
-        {
-            scratch[c] = (1.0 - fF) * table[iF] + fF * table[iF + 1];
-        }
+    }
+    else if (frequencyAxis)
+    {
+        for (int c = 0; c < coefficientCount; ++c)
+            scratch[c] = keepF * rateTables[c][iF] + fF * rateTables[c][iF + 1];
     }
 
     int count = coefficientCount;
@@ -543,7 +664,9 @@ void CFilter::interpolateCoefficients()
         scratch[3] = b1 * r;
         scratch[4] = b2 * r;
     }
-    std::copy(scratch, scratch + count, targets);
+    // All of them: the ones past count are never read, and a fixed length copies without a call.
+    static_assert(sizeof(scratch) == sizeof(targets), "one scratch value per target");
+    std::copy(std::begin(scratch), std::end(scratch), std::begin(targets));
 }
 
 void CFilter::setGainSteps(const double* steps, int count)

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 namespace tolvan
@@ -129,6 +130,11 @@ protected:
     double b[6] = {};
     double a[6] = {};
     double smoothing;
+    // The last update step moved nothing: no control value ramped and the glide left every working
+    // coefficient as it was. Until a target changes, further update steps would change nothing either.
+    bool resting = false;
+    // The rate the tables were last selected for (NaN: none yet).
+    double tablesRate = std::numeric_limits<double>::quiet_NaN();
 
 private:
     friend struct StereoBandChainAccess;
@@ -138,6 +144,24 @@ private:
     bool beginBlock();
     int samplesUntilUpdate() const;
     void advance(int count);
+    // Resting with its targets where the control values are: every update step of the block would
+    // leave the band exactly as it is, so they need not run (the targets are read once, here).
+    bool isSettled() const;
+    // Moves the update counter past count samples without running the update steps that fall in them.
+    void skipUpdates(int count);
+
+    struct ControlTargets
+    {
+        double gain, frequency, q;
+    };
+    ControlTargets readTargets() const;
+    void updateStepTowards(const ControlTargets& goals);
+    // The update step of this filter and of the other channel's filter of the same band, due at the
+    // same sample. When both stand exactly alike (known to, or found so) and read the same targets,
+    // the twin takes this one's result instead of interpolating the same coefficients again. Answers
+    // whether they stand alike afterwards.
+    bool updateStepWithTwin(CFilter& twin, bool standingAlike);
+    bool standsLike(const CFilter& other) const;
     void processBiquad(double* samples, int numSamples);
     void processBiquadFirstOrder(double* samples, int numSamples);
     void processTwoBiquadsMixed(double* samples, int numSamples);

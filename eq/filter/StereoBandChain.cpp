@@ -12,19 +12,10 @@ namespace
 {
 using pipeline::Pipeline;
 
-bool processorHasAvx2Fma()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-#else
-    return false;
-#endif
-}
+using InstructionSet = StereoBandChain::InstructionSet;
 
-const bool hasAvx2Fma = processorHasAvx2Fma();
-std::atomic<StereoBandChain::InstructionSet> selectedSet{hasAvx2Fma ? StereoBandChain::InstructionSet::avx2Fma
-                                                                    : StereoBandChain::InstructionSet::sse2};
+const InstructionSet bestSet = ardixPluginSuite::simd::bestInstructionSet();
+std::atomic<InstructionSet> selectedSet{bestSet};
 
 // Which part of a band a pipeline section runs: the first biquad, or the section after it (the
 // first-order section of the high-pass and low-pass, the low shelf's second biquad). A section
@@ -42,8 +33,12 @@ struct BandChannel
     int channel = 0;
     int firstSection = 0;
     int numSections = 0;
-    int samplesDone = 0; // of this block, counted at the band's first section
-    int nextUpdate = 0;  // the sample before which the band's coefficients change
+    int samplesDone = 0;  // of this block, counted at the band's first section
+    int nextUpdate = 0;   // the sample before which the band's coefficients change
+    bool settled = false; // no update step of the block would change the band: none runs
+    // For the left channel of a band: both channels' filters were left exactly alike by the last
+    // update step. Nothing else touches them within the block, so that holds until the next one.
+    bool standingAlike = false;
 };
 } // namespace
 
@@ -53,20 +48,38 @@ struct StereoBandChainAccess
     static bool beginBlock(CFilter& filter) { return filter.beginBlock(); }
     static int samplesUntilUpdate(const CFilter& filter) { return filter.samplesUntilUpdate(); }
     static void advance(CFilter& filter, int count) { filter.advance(count); }
+    static bool isSettled(const CFilter& filter) { return filter.isSettled(); }
+
+    // Both channels' filters of a band past count samples, which end on both one's update step.
+    // Answers whether they stand alike afterwards; standingAlike: known to before.
+    static bool advanceTwins(CFilter& left, CFilter& right, int count, bool standingAlike)
+    {
+        if (count != left.samplesUntilUpdate() || count != right.samplesUntilUpdate())
+        {
+            left.advance(count);
+            right.advance(count);
+            return false;
+        }
+        const bool alike = left.updateStepWithTwin(right, standingAlike);
+        left.updateCounter = 0;
+        right.updateCounter = 0;
+        return alike;
+    }
+    static void skipUpdates(CFilter& filter, int count) { filter.skipUpdates(count); }
     static void finishBlock(CFilter& filter) { filter.clearUnusableHistory(); }
     static std::int16_t layoutOf(const CFilter& filter) { return filter.layout; }
 
-    // The coefficients of one part of the filter as they are now, for lane `lane` of `group`.
+    // The coefficients of one part of the filter as they are now, for the given lanes of `group`.
     static pipeline::CoefficientChange coefficientsOf(const CFilter* filter, int part, int step, int group,
-                                                      int lane)
+                                                      int lanes)
     {
         if (filter == nullptr)
-            return {step, group, lane, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0};
+            return {step, group, lanes, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0};
         const int first = part == 0 ? 0 : 3; // b0 b1 b2 | a1 a2, or b3 b4 b5 | a4 a5
         const bool mixes = part == 1 && filter->layout == CFilter::kLayoutTwoBiquadsMixed;
         return {step,
                 group,
-                lane,
+                lanes,
                 filter->b[first],
                 filter->b[first + 1],
                 filter->b[first + 2],
@@ -78,12 +91,16 @@ struct StereoBandChainAccess
     static void loadCoefficients(Pipeline& p, const pipeline::CoefficientChange& change)
     {
         auto& group = p.groups[change.group];
-        group.b0[change.lane] = change.b0;
-        group.b1[change.lane] = change.b1;
-        group.b2[change.lane] = change.b2;
-        group.a1[change.lane] = change.a1;
-        group.a2[change.lane] = change.a2;
-        group.k[change.lane] = change.k;
+        for (int lane = 0; lane < pipeline::kLanes; ++lane)
+            if ((change.lanes >> lane) & 1)
+            {
+                group.b0[lane] = change.b0;
+                group.b1[lane] = change.b1;
+                group.b2[lane] = change.b2;
+                group.a1[lane] = change.a1;
+                group.a2[lane] = change.a2;
+                group.k[lane] = change.k;
+            }
     }
 
     static void loadHistory(Pipeline& p, int section, int channel, const CFilter* filter, int part)
@@ -162,69 +179,37 @@ public:
     int mixGroup = -1;
 };
 
-// Coefficient changes of the pipeline's lanes, gathered a window of samples ahead of the kernel.
-class ChangeSchedule
+// Puts the changes in order of their steps (changes of one step touch different lanes, so their order
+// among themselves does not matter) and answers how many fall before endStep. A window holds a
+// handful of them, mostly in order already.
+int sortByStep(pipeline::CoefficientChange* changes, int numChanges, int endStep)
 {
-public:
-    static constexpr int kWindow = 256; // samples: at most 16 low-shelf and 1 other update per band
-    static constexpr int kCapacity = 2 * pipeline::kMaxSections * (kWindow / 16 + 2);
-
-    void add(const pipeline::CoefficientChange& change) { pending[numPending++] = change; }
-
-    // Puts the pending changes, whose steps lie in [firstStep, firstStep + kSpan), in order of their
-    // steps (changes of one step touch different lanes, so their order does not matter).
-    void sort(int firstStep)
+    for (int i = 1; i < numChanges; ++i)
     {
-        int span = 0;
-        for (int i = 0; i < numPending; ++i)
-            span = std::max(span, pending[i].step - firstStep + 1);
-        int counts[kSpan + 1];
-        std::fill(counts, counts + span + 1, 0);
-        for (int i = 0; i < numPending; ++i)
-            ++counts[pending[i].step - firstStep + 1];
-        for (int i = 1; i <= span; ++i)
-            counts[i] += counts[i - 1];
-        for (int i = 0; i < numPending; ++i)
-            sorted[counts[pending[i].step - firstStep]++] = pending[i];
-        numSorted = numPending;
-        numPending = 0;
+        if (changes[i - 1].step <= changes[i].step)
+            continue;
+        const pipeline::CoefficientChange moving = changes[i];
+        int j = i;
+        for (; j > 0 && changes[j - 1].step > moving.step; --j)
+            changes[j] = changes[j - 1];
+        changes[j] = moving;
     }
-
-    // How many of the sorted changes fall before `step`.
-    int countBefore(int step) const
-    {
-        int n = 0;
-        while (n < numSorted && sorted[n].step < step)
-            ++n;
-        return n;
-    }
-
-    // Drops the first n sorted changes and keeps the others pending.
-    void drop(int n)
-    {
-        for (int i = n; i < numSorted; ++i)
-            pending[numPending++] = sorted[i];
-        numSorted = 0;
-    }
-
-    const pipeline::CoefficientChange* data() const { return sorted; }
-
-private:
-    static constexpr int kSpan = 2 * kWindow + pipeline::kMaxSections;
-
-    pipeline::CoefficientChange pending[kCapacity];
-    pipeline::CoefficientChange sorted[kCapacity];
-    int numPending = 0;
-    int numSorted = 0;
-};
+    int due = 0;
+    while (due < numChanges && changes[due].step < endStep)
+        ++due;
+    return due;
+}
 
 // Runs the pipeline over the block. A band's update step falls after the same samples as in its own
 // process, and each of its sections takes the new coefficients from the sample after it, one step
-// later per section. The update steps are taken a window ahead, and their coefficients handed to the
-// kernel as changes at the steps where they apply.
-void runPipeline(PipelinePlan& plan, pipeline::Kernel kernel, double* left, double* right, int numSamples)
+// later per section. The update steps are taken up to a window ahead, and their coefficients handed
+// to the kernel as changes at the steps where they apply. Bands that are settled skip their update
+// steps altogether, so a chain at rest runs the whole block in one go.
+void runPipeline(PipelinePlan& plan, pipeline::Kernel kernel, StereoBandChain::Workspace& workspace,
+                 double* left, double* right, int numSamples)
 {
-    Pipeline p;
+    using Workspace = StereoBandChain::Workspace;
+    Pipeline& p = workspace.pipeline;
     p.numGroups = plan.numSections / 2;
     p.mixGroup = plan.mixGroup;
     for (int j = 0; j < plan.numSections; ++j)
@@ -233,46 +218,100 @@ void runPipeline(PipelinePlan& plan, pipeline::Kernel kernel, double* left, doub
             const auto& section = plan.sections[j];
             const int lane = (j % 2) * 2 + c;
             Access::loadCoefficients(
-                p, Access::coefficientsOf(section.filters[c], section.part, 0, j / 2, lane));
+                p, Access::coefficientsOf(section.filters[c], section.part, 0, j / 2, 1 << lane));
             Access::loadHistory(p, j, c, section.filters[c], section.part);
         }
     for (int i = 0; i < plan.numBandChannels; ++i)
-        plan.bandChannels[i].nextUpdate = Access::samplesUntilUpdate(*plan.bandChannels[i].filter);
+    {
+        auto& band = plan.bandChannels[i];
+        band.settled = Access::isSettled(*band.filter);
+        band.nextUpdate = band.settled ? numSamples : Access::samplesUntilUpdate(*band.filter);
+    }
 
-    ChangeSchedule schedule;
+    pipeline::CoefficientChange* const changes = workspace.changes;
+    int numChanges = 0;
     const int endStep = numSamples + plan.numSections - 1;
     int step = 0;
-    for (int windowStart = 0; step < endStep; windowStart += ChangeSchedule::kWindow)
+    for (int windowStart = 0; windowStart < numSamples; windowStart += Workspace::kWindow)
     {
-        const int windowEnd = std::min(numSamples, windowStart + ChangeSchedule::kWindow);
-        for (int i = 0; i < plan.numBandChannels; ++i)
+        const int windowEnd = std::min(numSamples, windowStart + Workspace::kWindow);
+        // The new coefficients of a band's sections for its channel's lanes, or for both channels' when
+        // the two stand alike; then on to its next update step.
+        const auto schedule = [&](BandChannel& band, bool bothChannels)
         {
-            auto& band = plan.bandChannels[i];
-            while (band.nextUpdate < windowEnd)
+            for (int j = band.firstSection; j < band.firstSection + band.numSections; ++j)
             {
+                const int firstLane = (j % 2) * 2;
+                const int lanes = bothChannels ? 3 << firstLane : 1 << (firstLane + band.channel);
+                changes[numChanges++] = Access::coefficientsOf(band.filter, plan.sections[j].part,
+                                                               band.nextUpdate + j, j / 2, lanes);
+            }
+        };
+        const auto moveOn = [](BandChannel& band)
+        {
+            band.samplesDone = band.nextUpdate;
+            band.nextUpdate += Access::samplesUntilUpdate(*band.filter);
+        };
+        // The channels of a band come in pairs, and their update steps usually fall together. The
+        // earliest update step of all bands goes first, so that the changes come nearly in order.
+        for (;;)
+        {
+            int earliest = -1;
+            int earliestUpdate = windowEnd;
+            for (int i = 0; i < plan.numBandChannels; i += 2)
+            {
+                const int next =
+                    std::min(plan.bandChannels[i].nextUpdate, plan.bandChannels[i + 1].nextUpdate);
+                if (next < earliestUpdate)
+                {
+                    earliest = i;
+                    earliestUpdate = next;
+                }
+            }
+            if (earliest < 0)
+                break;
+            auto& leftBand = plan.bandChannels[earliest];
+            auto& rightBand = plan.bandChannels[earliest + 1];
+            if (leftBand.nextUpdate == rightBand.nextUpdate && leftBand.samplesDone == rightBand.samplesDone)
+            {
+                leftBand.standingAlike =
+                    Access::advanceTwins(*leftBand.filter, *rightBand.filter,
+                                         leftBand.nextUpdate - leftBand.samplesDone, leftBand.standingAlike);
+                schedule(leftBand, leftBand.standingAlike);
+                if (!leftBand.standingAlike)
+                    schedule(rightBand, false);
+                moveOn(leftBand);
+                moveOn(rightBand);
+            }
+            else
+            {
+                auto& band = leftBand.nextUpdate <= rightBand.nextUpdate ? leftBand : rightBand;
                 Access::advance(*band.filter, band.nextUpdate - band.samplesDone); // runs the update step
-                for (int j = band.firstSection; j < band.firstSection + band.numSections; ++j)
-                    schedule.add(Access::coefficientsOf(band.filter, plan.sections[j].part,
-                                                        band.nextUpdate + j, j / 2,
-                                                        (j % 2) * 2 + band.channel));
-                band.samplesDone = band.nextUpdate;
-                band.nextUpdate += Access::samplesUntilUpdate(*band.filter);
+                schedule(band, false);
+                moveOn(band);
+                leftBand.standingAlike = false;
             }
         }
+        // Without changes the kernel need not stop: the next window runs on in the same call.
+        if (numChanges == 0 && windowEnd < numSamples)
+            continue;
 
-        schedule.sort(step);
         // Every change before the window's end is known now; the last window runs the pipeline dry.
         const int stepsEnd = windowEnd < numSamples ? windowEnd : endStep;
-        const int numChanges = schedule.countBefore(stepsEnd);
-        kernel(p, left, right, numSamples, step, stepsEnd, schedule.data(), numChanges);
-        schedule.drop(numChanges);
+        const int due = sortByStep(changes, numChanges, stepsEnd);
+        kernel(p, left, right, numSamples, step, stepsEnd, changes, due);
+        std::copy(changes + due, changes + numChanges, changes);
+        numChanges -= due;
         step = stepsEnd;
     }
 
     for (int i = 0; i < plan.numBandChannels; ++i)
     {
         auto& band = plan.bandChannels[i];
-        Access::advance(*band.filter, numSamples - band.samplesDone);
+        if (band.settled)
+            Access::skipUpdates(*band.filter, numSamples);
+        else
+            Access::advance(*band.filter, numSamples - band.samplesDone);
     }
     if (numSamples > 0)
         for (int j = 0; j < plan.numSections; ++j)
@@ -285,6 +324,13 @@ void runPipeline(PipelinePlan& plan, pipeline::Kernel kernel, double* left, doub
 bool StereoBandChain::process(CFilter* const (&bands)[kNumBands][2], double* left, double* right,
                               int numSamples)
 {
+    Workspace workspace;
+    return process(bands, left, right, numSamples, workspace);
+}
+
+bool StereoBandChain::process(CFilter* const (&bands)[kNumBands][2], double* left, double* right,
+                              int numSamples, Workspace& workspace)
+{
     PipelinePlan plan;
     if (!plan.build(bands))
         return false;
@@ -292,12 +338,22 @@ bool StereoBandChain::process(CFilter* const (&bands)[kNumBands][2], double* lef
         return true; // every band bypassed
 
     const int numGroups = plan.numSections / 2;
-    const auto kernel = instructionSet() == InstructionSet::avx2Fma
-                            ? pipeline::avx2FmaKernel(numGroups, plan.mixGroup)
-                            : pipeline::sse2Kernel(numGroups, plan.mixGroup);
+    pipeline::Kernel kernel = nullptr;
+    switch (instructionSet())
+    {
+    case InstructionSet::avx512Vl:
+        kernel = pipeline::avx512VlKernel(numGroups, plan.mixGroup);
+        break;
+    case InstructionSet::avx2Fma:
+        kernel = pipeline::avx2FmaKernel(numGroups, plan.mixGroup);
+        break;
+    case InstructionSet::sse2:
+        kernel = pipeline::sse2Kernel(numGroups, plan.mixGroup);
+        break;
+    }
     if (kernel == nullptr)
         return false;
-    runPipeline(plan, kernel, left, right, numSamples);
+    runPipeline(plan, kernel, workspace, left, right, numSamples);
 
     for (int i = 0; i < plan.numBandChannels; ++i)
         Access::finishBlock(*plan.bandChannels[i].filter);
@@ -311,12 +367,12 @@ StereoBandChain::InstructionSet StereoBandChain::instructionSet()
 
 const char* StereoBandChain::instructionSetName()
 {
-    return instructionSet() == InstructionSet::avx2Fma ? "AVX2+FMA" : "SSE2";
+    return ardixPluginSuite::simd::nameOf(instructionSet());
 }
 
 bool StereoBandChain::useInstructionSet(InstructionSet set)
 {
-    if (set == InstructionSet::avx2Fma && !hasAvx2Fma)
+    if (!ardixPluginSuite::simd::runsOn(set, bestSet))
         return false;
     selectedSet.store(set, std::memory_order_relaxed);
     return true;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "BandPipeline.h"
 #include "CFilter.h"
+#include "InstructionSets.h"
 
 namespace tolvan
 {
@@ -19,18 +21,29 @@ public:
         CFilter::kLayoutBiquadFirstOrder, CFilter::kLayoutBiquad,          CFilter::kLayoutBiquad,
         CFilter::kLayoutBiquad,           CFilter::kLayoutTwoBiquadsMixed, CFilter::kLayoutBiquadFirstOrder};
 
+    // The pipeline's state and the coefficient changes gathered ahead of it: about 10 KB, better
+    // kept with the engine than put on the audio thread's stack at every block.
+    struct Workspace
+    {
+        static constexpr int kWindow = 64; // samples of update steps gathered at a time
+        // At most one update per 17 samples on the low shelf, and one left over from the window before.
+        static constexpr int kCapacity = 2 * pipeline::kMaxSections * (kWindow / 16 + 2);
+
+        pipeline::Pipeline pipeline;
+        pipeline::CoefficientChange changes[kCapacity];
+    };
+
     // Audio thread. bands[k][c] is band k of the chain on channel c. A band bypassed on both channels
     // is skipped and left untouched, as its own process would leave it. Answers false, having
     // filtered nothing, when the pair cannot run together (a band bypassed on one channel only,
     // another layout); the caller then runs the filters one by one.
+    static bool process(CFilter* const (&bands)[kNumBands][2], double* left, double* right, int numSamples,
+                        Workspace& workspace);
+    // The same with a workspace on the stack.
     static bool process(CFilter* const (&bands)[kNumBands][2], double* left, double* right, int numSamples);
 
     // The vector code that process runs: picked once from what the processor has.
-    enum class InstructionSet
-    {
-        sse2,    // every x86-64 processor
-        avx2Fma, // AVX2 with fused multiply-add
-    };
+    using InstructionSet = ardixPluginSuite::simd::InstructionSet;
     static InstructionSet instructionSet();
     static const char* instructionSetName();
     // For tests and benchmarks: runs the given code from now on. False (and no change) when the

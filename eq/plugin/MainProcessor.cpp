@@ -39,6 +39,10 @@ MainProcessor::MainProcessor(juce::AudioProcessorValueTreeState& tree, double sa
     bind(highMid, id::hiMidFreq, id::hiMidGain, id::hiMidQ);
     bind(highShelf, id::hiShelfFreq, id::hiShelfGain, nullptr);
     bind(lowPass, id::lowPassFreq, nullptr, nullptr);
+    bandParameters = {highPass.frequency,  lowShelf.frequency, lowShelf.gain,
+                      lowMid.frequency,    lowMid.gain,        lowMid.q,
+                      highMid.frequency,   highMid.gain,       highMid.q,
+                      highShelf.frequency, highShelf.gain,     lowPass.frequency};
 
     // Listening before reading the values: a change from another thread in between reaches the
     // filters' targets and the settled start picks it up, instead of being lost.
@@ -106,39 +110,70 @@ template <typename Function> void MainProcessor::forEachFilterInSetUpOrder(Funct
         function(filter);
 }
 
+int MainProcessor::indexOfBandParameter(const juce::String& parameterID) const
+{
+    // The tree hands over the parameter's own identifier, so the same text is found by its address
+    // first; any other string with the same text is found by comparing, as before.
+    for (size_t i = 0; i < bandParameters.size(); ++i)
+        if (bandParameters[i] != nullptr &&
+            parameterID.getCharPointer() == bandParameters[i]->paramID.getCharPointer())
+            return static_cast<int>(i);
+    for (size_t i = 0; i < std::size(bandParameterIds); ++i)
+        if (parameterID == bandParameterIds[i])
+            return static_cast<int>(i);
+    return -1;
+}
+
 void MainProcessor::parameterChanged(const juce::String& parameterID, float)
 {
-    namespace id = ParameterIds;
     const auto set = [](auto& pair, auto setter, const juce::AudioParameterFloat* parameter)
     {
         for (auto& filter : pair.filters)
             (filter.*setter)(realValueOf(parameter));
     };
 
-    if (parameterID == id::hiPassFreq)
+    // In the order of bandParameterIds.
+    switch (indexOfBandParameter(parameterID))
+    {
+    case 0:
         set(highPass, &CFilter::setFrequency, highPass.frequency);
-    else if (parameterID == id::lowShelfFreq)
+        break;
+    case 1:
         set(lowShelf, &CFilter::setFrequency, lowShelf.frequency);
-    else if (parameterID == id::lowShelfGain)
+        break;
+    case 2:
         set(lowShelf, &CFilter::setGain, lowShelf.gain);
-    else if (parameterID == id::lowMidFreq)
+        break;
+    case 3:
         set(lowMid, &CFilter::setFrequency, lowMid.frequency);
-    else if (parameterID == id::lowMidGain)
+        break;
+    case 4:
         set(lowMid, &CFilter::setGain, lowMid.gain);
-    else if (parameterID == id::lowMidQ)
+        break;
+    case 5:
         set(lowMid, &CFilter::setQ, lowMid.q);
-    else if (parameterID == id::hiMidFreq)
+        break;
+    case 6:
         set(highMid, &CFilter::setFrequency, highMid.frequency);
-    else if (parameterID == id::hiMidGain)
+        break;
+    case 7:
         set(highMid, &CFilter::setGain, highMid.gain);
-    else if (parameterID == id::hiMidQ)
+        break;
+    case 8:
         set(highMid, &CFilter::setQ, highMid.q);
-    else if (parameterID == id::hiShelfFreq)
+        break;
+    case 9:
         set(highShelf, &CFilter::setFrequency, highShelf.frequency);
-    else if (parameterID == id::hiShelfGain)
+        break;
+    case 10:
         set(highShelf, &CFilter::setGain, highShelf.gain);
-    else if (parameterID == id::lowPassFreq)
+        break;
+    case 11:
         set(lowPass, &CFilter::setFrequency, lowPass.frequency);
+        break;
+    default:
+        break;
+    }
 }
 
 void MainProcessor::processFilters(juce::AudioBuffer<double>& buffer)
@@ -153,7 +188,8 @@ void MainProcessor::processFilters(juce::AudioBuffer<double>& buffer)
         {&highMid.filters[0], &highMid.filters[1]},   {&highShelf.filters[0], &highShelf.filters[1]},
         {&lowShelf.filters[0], &lowShelf.filters[1]}, {&lowPass.filters[0], &lowPass.filters[1]},
     };
-    if (numChannels == 2 && StereoBandChain::process(chain, channels[0], channels[1], numSamples))
+    if (numChannels == 2 &&
+        StereoBandChain::process(chain, channels[0], channels[1], numSamples, chainWorkspace))
         return;
 
     for (const auto& band : chain)

@@ -13,6 +13,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
+
 namespace tolvan
 {
 /** The VST3 EQ's engine: six bands on up to two channels, a slewing output gain and the output meter.
@@ -53,6 +55,7 @@ private:
     template <typename Band> void applyParameters(BandPair<Band>& pair);
     template <typename Function> void forEachFilterInSetUpOrder(Function&& function);
     void processFilters(juce::AudioBuffer<double>& buffer);
+    int indexOfBandParameter(const juce::String& parameterID) const;
 
     juce::AudioProcessorValueTreeState& parameterTree;
     BandPair<CHighpass> highPass;
@@ -61,7 +64,10 @@ private:
     BandPair<CParametric> highMid;
     BandPair<CHighShelf> highShelf;
     BandPair<CLowpass> lowPass;
+    StereoBandChain::Workspace chainWorkspace;
     juce::AudioParameterFloat* outputGain = nullptr;
+    // The twelve band parameters the engine listens to, in the order of their identifiers' list.
+    std::array<const juce::AudioParameterFloat*, 12> bandParameters{};
     OutputGainSlew outputGainSlew;
     MeteringEnvelope meter;
 };

@@ -58,21 +58,34 @@ void OutputGainSlew::process(juce::AudioBuffer<double>& buffer, double targetDec
     auto remaining = std::abs(target - currentDecibels);
     double* const* channels = buffer.getArrayOfWritePointers();
 
-    for (int i = 0; i < numSamples; ++i)
+    // The gains of a stretch first (two short recurrences, nothing else in their way), then applied
+    // to every channel of the stretch.
+    constexpr int stretch = 64;
+    double gains[stretch];
+    for (int start = 0; start < numSamples; start += stretch)
     {
-        if (remaining < stepDecibels)
+        const int count = std::min(stretch, numSamples - start);
+        for (int i = 0; i < count; ++i)
         {
-            remaining = 0.0;
-            gain = targetGain;
-        }
-        else
-        {
-            remaining -= stepDecibels;
-            // Silence at the floor cannot be multiplied back up: leave it by the level itself.
-            gain = gain > 0.0 ? gain * stepRatio : toGain(target - direction * remaining);
+            if (remaining < stepDecibels)
+            {
+                remaining = 0.0;
+                gain = targetGain;
+            }
+            else
+            {
+                remaining -= stepDecibels;
+                // Silence at the floor cannot be multiplied back up: leave it by the level itself.
+                gain = gain > 0.0 ? gain * stepRatio : toGain(target - direction * remaining);
+            }
+            gains[i] = gain;
         }
         for (int c = 0; c < numChannels; ++c)
-            channels[c][i] *= gain;
+        {
+            double* const samples = channels[c] + start;
+            for (int i = 0; i < count; ++i)
+                samples[i] *= gains[i];
+        }
     }
     currentDecibels = remaining == 0.0 ? target : target - direction * remaining;
 }

@@ -877,13 +877,14 @@ private:
 
 // The engine runs its logarithms and powers over whole stretches in vector code (with fused
 // multiply-adds where the processor has them), so it may differ from the plain arithmetic in the last
-// bits: never by more than 1e-9 of the signal's peak (-180 dB), at any rate and on either code path.
+// bits: never by more than 1e-9 of the signal's peak (-180 dB), at any rate and on every code path.
 TEST(CComp, MatchesThePlainPerSampleArithmeticUnderAutomation)
 {
-    const bool chosenAvx2 = std::string(CComp::instructionSetName()) != "SSE2";
-    for (const bool avx2 : {false, true})
+    const auto chosen = CComp::instructionSet();
+    for (const auto set :
+         {CComp::InstructionSet::sse2, CComp::InstructionSet::avx2Fma, CComp::InstructionSet::avx512Vl})
     {
-        if (!CComp::useInstructionSet(avx2))
+        if (!CComp::useInstructionSet(set))
             continue;
         for (const double rate : {44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0})
             for (bool autoRelease : {false, true})
@@ -931,7 +932,7 @@ TEST(CComp, MatchesThePlainPerSampleArithmeticUnderAutomation)
                 EXPECT_LE(largest, 1e-9 * peak);
             }
     }
-    CComp::useInstructionSet(chosenAvx2);
+    CComp::useInstructionSet(chosen);
 }
 
 TEST(CComp, SettersFromAnotherThreadWhileProcessing)

@@ -199,6 +199,64 @@ TEST(CFilterTest, UpdateStepsFollowEvery257thSampleWhateverTheBlocks)
     }
 }
 
+// A band whose update steps always run: each one interpolates its (unchanged) targets again, which
+// keeps the band from ever resting.
+template <typename Band> class NeverResting : public FilterProbe<Band>
+{
+public:
+    void updateStep() override
+    {
+        FilterProbe<Band>::updateStep();
+        Band::updateCoefficients();
+    }
+};
+
+template <typename Band> void expectRestingChangesNothing()
+{
+    FilterProbe<Band> resting;
+    NeverResting<Band> running;
+    for (CFilter* filter : {static_cast<CFilter*>(&resting), static_cast<CFilter*>(&running)})
+    {
+        filter->prepare(48000);
+        filter->setFrequency(filter->getMinFrequency() * 2.7);
+        filter->setGain(6.5);
+        filter->setQ(1.5);
+    }
+    std::vector<double> a(700), b(700);
+    int time = 0;
+    const auto run = [&](int samples, int blockSize)
+    {
+        for (int done = 0; done < samples; done += blockSize, time += blockSize)
+        {
+            for (int i = 0; i < blockSize; ++i)
+                a[i] = b[i] = std::sin(0.01 * (time + i)) + 0.3 * std::sin(0.9 * (time + i));
+            resting.process(a.data(), blockSize);
+            running.process(b.data(), blockSize);
+            ASSERT_EQ(a, b) << "at " << time;
+        }
+    };
+    // Long enough for every glide to come to rest, also the low shelf's.
+    run(400000, 500);
+    const int stepsAtRest = resting.updateSteps;
+    run(20000, 500);
+    EXPECT_EQ(resting.updateSteps, stepsAtRest) << "a resting band runs no update step";
+    EXPECT_GT(running.updateSteps, stepsAtRest);
+
+    // A new target wakes it at the update step where the cadence puts it, block sizes aside.
+    resting.setGain(-3.0);
+    running.setGain(-3.0);
+    run(6993, 333);
+    EXPECT_GT(resting.updateSteps, stepsAtRest);
+    EXPECT_EQ(resting.getGain(), running.getGain());
+}
+
+TEST(CFilterTest, RestingBandsSkipTheirUpdateStepsWithoutChangingTheOutput)
+{
+    expectRestingChangesNothing<CParametric>();
+    expectRestingChangesNothing<CLowShelf>();
+    expectRestingChangesNothing<CHighpass>();
+}
+
 TEST(CFilterTest, BypassFreezesEverything)
 {
     FilterProbe<CParametric> bell;

@@ -79,13 +79,15 @@ struct Deviation
     double peak = 0.0;
 };
 
-// Both instruction sets the processor has, each in its turn.
+// Every instruction set the processor has, each in its turn.
 std::vector<StereoBandChain::InstructionSet> availableInstructionSets()
 {
     std::vector<StereoBandChain::InstructionSet> sets{StereoBandChain::InstructionSet::sse2};
     const auto chosen = StereoBandChain::instructionSet();
-    if (StereoBandChain::useInstructionSet(StereoBandChain::InstructionSet::avx2Fma))
-        sets.push_back(StereoBandChain::InstructionSet::avx2Fma);
+    for (const auto set :
+         {StereoBandChain::InstructionSet::avx2Fma, StereoBandChain::InstructionSet::avx512Vl})
+        if (StereoBandChain::useInstructionSet(set))
+            sets.push_back(set);
     StereoBandChain::useInstructionSet(chosen);
     return sets;
 }
