@@ -1,5 +1,7 @@
 #include "CFilter.h"
 
+#include "PowerOfTen.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -12,7 +14,24 @@ namespace tolvan
 namespace
 {
 constexpr auto relaxed = std::memory_order_relaxed;
+
+// The segment of the ascending steps that value lies in, clamped to their ends, and the fraction of
+// the way through it: a value on a step position starts that position's segment, the last position
+// ends the last segment.
+inline void locateOnSteps(double value, const double* steps, int count, double& fraction, int& index)
+{
+    double clamped = value;
+    if (steps[0] > clamped)
+        clamped = steps[0];
+    if (clamped > steps[count - 1])
+        clamped = steps[count - 1];
+    int i = 0;
+    for (int j = 1; j <= count - 1 && clamped >= steps[j]; ++j)
+        ++i;
+    index = std::min(i, count - 2);
+    fraction = (clamped - steps[index]) / (steps[index + 1] - steps[index]);
 }
+} // namespace
 
 CFilter::CFilter() : smoothing(std::exp(kSmoothingExponent))
 {
@@ -335,13 +354,18 @@ bool CFilter::parametersDiffer(double otherGain, double otherFrequency, double o
 void CFilter::updateCoefficients()
 {
     resting = false;
-    // The tables depend on the rate alone: picked again only when it changed.
+    // The tables depend on the rate alone, the wiring on the layout alone: both are done again only
+    // when that changed.
     if (!(sampleRate == tablesRate))
     {
         selectTables();
         tablesRate = sampleRate;
     }
-    assignCoefficientPointers();
+    if (wiredLayout != layout)
+    {
+        assignCoefficientPointers();
+        wiredLayout = layout;
+    }
     interpolateCoefficients();
 }
 
@@ -362,15 +386,17 @@ void CFilter::updateStep()
 
 void CFilter::updateStepTowards(const ControlTargets& goals)
 {
+    // The band types replace none of the internal steps but the table selection, so the ramps (and
+    // the segment searches of the interpolation) are taken directly rather than through the table.
     bool changed = false;
     if (!(goals.gain == gain))
     {
-        gain = rampToward(gain, goals.gain);
+        gain = CFilter::rampToward(gain, goals.gain);
         changed = true;
     }
     if (!(goals.frequency == frequency))
     {
-        frequency = rampToward(frequency, goals.frequency);
+        frequency = CFilter::rampToward(frequency, goals.frequency);
         changed = true;
     }
     if (!(goals.q == q))
@@ -380,7 +406,12 @@ void CFilter::updateStepTowards(const ControlTargets& goals)
     }
     if (changed)
         updateCoefficients();
+    const bool moved = glide();
+    resting = !(changed || moved);
+}
 
+bool CFilter::glide()
+{
     double e = smoothing;
     int count = coefficientCount;
     if (layout == kLayoutTwoBiquadsMixed)
@@ -388,17 +419,19 @@ void CFilter::updateStepTowards(const ControlTargets& goals)
         e = smoothing / kLowShelfSmoothingDivisor;
         count = coefficientCount + 1;
     }
-    bool moved = changed;
+    const double keep = 1.0 - e;
+    bool moved = false;
     for (int i = 0; i < count; ++i)
     {
-        if (livePointers[i] != nullptr)
-        {
-            const double glided = e * targets[i] + (1.0 - e) * *livePointers[i];
-            moved = moved || !(glided == *livePointers[i]);
-            *livePointers[i] = glided;
-        }
+        double* const live = livePointers[i];
+        if (live == nullptr)
+            continue;
+        const double old = *live;
+        const double glided = e * targets[i] + keep * old;
+        moved |= !(glided == old);
+        *live = glided;
     }
-    resting = !moved;
+    return moved;
 }
 
 namespace
@@ -587,13 +620,13 @@ void CFilter::interpolateCoefficients()
     double fF = 0.0, fG = 0.0, fQ = 0.0;
     bool cut = false;
     if (qAxis)
-        findSegment(q, qSteps.get(), numQSteps, &fQ, &iQ);
+        locateOnSteps(q, qSteps.get(), numQSteps, fQ, iQ);
     if (frequencyAxis)
-        findSegment(frequency, frequencySteps.get(), numFrequencySteps, &fF, &iF);
+        locateOnSteps(frequency, frequencySteps.get(), numFrequencySteps, fF, iF);
     if (gainAxis)
     {
         cut = gain < 0.0;
-        findSegment(std::fabs(gain), gainSteps.get(), numGainSteps, &fG, &iG);
+        locateOnSteps(std::fabs(gain), gainSteps.get(), numGainSteps, fG, iG);
     }
     if (layout == kLayoutTwoBiquadsMixed && cut)
         iF += kLowShelfCutOffset;
@@ -650,7 +683,7 @@ void CFilter::interpolateCoefficients()
     int count = coefficientCount;
     if (layout == kLayoutTwoBiquadsMixed)
     {
-        scratch[count] = std::pow(10.0, gain / 20.0) - 1.0;
+        scratch[count] = powerOfTen(gain / 20.0) - 1.0;
         ++count;
     }
     else if (layout == kLayoutBiquad && cut)
@@ -718,13 +751,7 @@ void CFilter::clampValue(double low, double* value, double high) const
 
 void CFilter::findSegment(double value, const double* steps, int count, double* fraction, int* index) const
 {
-    double clamped = value;
-    clampValue(steps[0], &clamped, steps[count - 1]);
-    int i = 0;
-    for (int j = 1; j <= count - 1 && clamped >= steps[j]; ++j)
-        ++i;
-    *index = std::min(i, count - 2);
-    *fraction = (clamped - steps[*index]) / (steps[*index + 1] - steps[*index]);
+    locateOnSteps(value, steps, count, *fraction, *index);
 }
 
 double CFilter::rampToward(double current, double target) const

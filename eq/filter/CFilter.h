@@ -135,6 +135,8 @@ protected:
     bool resting = false;
     // The rate the tables were last selected for (NaN: none yet).
     double tablesRate = std::numeric_limits<double>::quiet_NaN();
+    // The layout the coefficient pointers were last assigned for (none yet).
+    std::int16_t wiredLayout = -1;
 
 private:
     friend struct StereoBandChainAccess;
@@ -156,6 +158,8 @@ private:
     };
     ControlTargets readTargets() const;
     void updateStepTowards(const ControlTargets& goals);
+    // The glide of one update step; answers whether any working value moved.
+    bool glide();
     // The update step of this filter and of the other channel's filter of the same band, due at the
     // same sample. When both stand exactly alike (known to, or found so) and read the same targets,
     // the twin takes this one's result instead of interpolating the same coefficients again. Answers
