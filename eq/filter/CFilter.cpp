@@ -25,11 +25,23 @@ inline void locateOnSteps(double value, const double* steps, int count, double& 
         clamped = steps[0];
     if (clamped > steps[count - 1])
         clamped = steps[count - 1];
+    // The positions are ascending, so the leading positions at or below the value are all of them:
+    // counted without a branch that depends on where the value lies.
     int i = 0;
-    for (int j = 1; j <= count - 1 && clamped >= steps[j]; ++j)
-        ++i;
+    for (int j = 1; j <= count - 1; ++j)
+        i += clamped >= steps[j] ? 1 : 0;
     index = std::min(i, count - 2);
     fraction = (clamped - steps[index]) / (steps[index + 1] - steps[index]);
+}
+
+// One step of a control value towards its target: a tenth of the way, or onto the target when within
+// 2 % of it (or when the target is 0, within a hair of it).
+inline double rampedToward(double current, double target)
+{
+    const double distance = std::fabs(current - target);
+    if (std::fabs(target * CFilter::kSnapRatio) > distance || distance < CFilter::kSnapDistance)
+        return target;
+    return current + CFilter::kRampFraction * (target - current);
 }
 } // namespace
 
@@ -82,11 +94,6 @@ bool CFilter::beginBlock()
     if (layout == kLayoutTwoBiquadsMixed)
         updatePeriod = kLowShelfUpdatePeriod;
     return layout >= kLayoutBiquad && layout <= kLayoutTwoBiquadsMixed;
-}
-
-int CFilter::samplesUntilUpdate() const
-{
-    return std::max(1, updatePeriod - updateCounter + 1);
 }
 
 void CFilter::advance(int count)
@@ -391,12 +398,12 @@ void CFilter::updateStepTowards(const ControlTargets& goals)
     bool changed = false;
     if (!(goals.gain == gain))
     {
-        gain = CFilter::rampToward(gain, goals.gain);
+        gain = rampedToward(gain, goals.gain);
         changed = true;
     }
     if (!(goals.frequency == frequency))
     {
-        frequency = CFilter::rampToward(frequency, goals.frequency);
+        frequency = rampedToward(frequency, goals.frequency);
         changed = true;
     }
     if (!(goals.q == q))
@@ -756,10 +763,7 @@ void CFilter::findSegment(double value, const double* steps, int count, double* 
 
 double CFilter::rampToward(double current, double target) const
 {
-    const double distance = std::fabs(current - target);
-    if (std::fabs(target * kSnapRatio) > distance || distance < kSnapDistance)
-        return target;
-    return current + kRampFraction * (target - current);
+    return rampedToward(current, target);
 }
 
 } // namespace tolvan

@@ -144,7 +144,10 @@ private:
     // The stretch logic of process, shared with the stereo chain: whether the band filters this
     // block, how many samples up to and including the next update step, and moving past them.
     bool beginBlock();
-    int samplesUntilUpdate() const;
+    int samplesUntilUpdate() const
+    {
+        return updateCounter < updatePeriod ? updatePeriod - updateCounter + 1 : 1;
+    }
     void advance(int count);
     // Resting with its targets where the control values are: every update step of the block would
     // leave the band exactly as it is, so they need not run (the targets are read once, here).
