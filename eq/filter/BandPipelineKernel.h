@@ -87,6 +87,14 @@ template <typename Ops, int kGroups, int kMixGroup> struct PipelineKernel
 #pragma GCC unroll 8
         for (int g = kGroups - 1; g >= 0; --g)
         {
+            const int sampleA = s - 2 * g;
+            const bool activeA = !kMasked || (sampleA >= 0 && sampleA < numSamples);
+            const bool activeB = !kMasked || (sampleA - 1 >= 0 && sampleA - 1 < numSamples);
+            // A group with neither sample in the block keeps all it holds. What it would compute
+            // reaches only lanes that are outside the block as well, at the next step.
+            if (!activeA && !activeB)
+                continue;
+
             V x;
             if (g == 0)
             {
@@ -110,9 +118,6 @@ template <typename Ops, int kGroups, int kMixGroup> struct PipelineKernel
             V newX2 = h.x1[g], newY2 = h.y1[g];
             if (kMasked)
             {
-                const int sampleA = s - 2 * g;
-                const bool activeA = sampleA >= 0 && sampleA < numSamples;
-                const bool activeB = sampleA - 1 >= 0 && sampleA - 1 < numSamples;
                 newX2 = Ops::keep(activeA, activeB, h.x1[g], x2);
                 newY2 = Ops::keep(activeA, activeB, h.y1[g], y2);
                 h.x1[g] = Ops::keep(activeA, activeB, x, h.x1[g]);
