@@ -115,10 +115,61 @@ void stereoChainOnPath(benchmark::State& state)
 {
     benchsupport::runOnCodePath<tolvan::StereoBandChain>(state, 0, stereoChain);
 }
+
+// The chain with every band's targets moving at every block, both channels alike, as under dense host
+// automation: ramps, reinterpolation and glides at every update step (the low shelf's every 17
+// samples). No parameter hand-over: the bands' own cost.
+void stereoChainAutomated(benchmark::State& state)
+{
+    tolvan::CHighpass highPass[2];
+    tolvan::CParametric lowMid[2], highMid[2];
+    tolvan::CHighShelf highShelf[2];
+    tolvan::CLowShelf lowShelf[2];
+    tolvan::CLowpass lowPass[2];
+    tolvan::CFilter* const chain[tolvan::StereoBandChain::kNumBands][2] = {
+        {&highPass[0], &highPass[1]},   {&lowMid[0], &lowMid[1]},     {&highMid[0], &highMid[1]},
+        {&highShelf[0], &highShelf[1]}, {&lowShelf[0], &lowShelf[1]}, {&lowPass[0], &lowPass[1]}};
+    const auto moveTo = [&](double position)
+    {
+        for (const auto& band : chain)
+            for (auto* filter : band)
+            {
+                const double low = filter->getMinFrequency(), high = filter->getMaxFrequency();
+                filter->setFrequency(low + (high - low) * position * position);
+                filter->setGain(32.0 * position - 16.0);
+                filter->setQ(0.667 + 3.333 * position);
+            }
+    };
+    for (const auto& band : chain)
+        for (auto* filter : band)
+            filter->prepare(kSampleRate);
+    moveTo(0.5);
+    for (const auto& band : chain)
+        for (auto* filter : band)
+            filter->settle();
+    const std::vector<double> signal = testSignal();
+    std::vector<double> left = signal, right = signal;
+    tolvan::StereoBandChain::Workspace workspace;
+    int blockIndex = 0;
+    for (auto _ : state)
+    {
+        moveTo(0.5 + 0.4 * std::sin(0.05 * ++blockIndex));
+        left = signal;
+        right = signal;
+        tolvan::StereoBandChain::process(chain, left.data(), right.data(), kBlockSize, workspace);
+        benchmark::DoNotOptimize(left.data());
+        benchmark::DoNotOptimize(right.data());
+    }
+    state.SetLabel(tolvan::StereoBandChain::instructionSetName());
+    state.counters["per_stereo_sample"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kBlockSize,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
 } // namespace
 
 BENCHMARK(stereoChain);
 BENCHMARK(stereoChainOnPath)->ArgName("path")->DenseRange(0, 2);
+BENCHMARK(stereoChainAutomated);
 BENCHMARK_TEMPLATE(steadyState, tolvan::CParametric);
 BENCHMARK_TEMPLATE(steadyState, tolvan::CHighShelf);
 BENCHMARK_TEMPLATE(steadyState, tolvan::CLowShelf);

@@ -648,7 +648,9 @@ void CFilter::interpolateCoefficients()
     const auto index = [nF, nG](int f, int g, int qi) { return f + nF * (g + nG * qi); };
     const double keepQ = 1.0 - fQ, keepG = 1.0 - fG, keepF = 1.0 - fF;
 
-    double scratch[kMaxTargets] = {};
+    // The results go straight into the targets: nothing reads them before the next glide. Those past
+    // the layout's count stay as they are, never read.
+    double* const result = targets;
     if (qAxis)
     {
         int corners[2][2][2]; // [frequency side][gain side][q side]
@@ -667,7 +669,7 @@ void CFilter::interpolateCoefficients()
                 const double high = keepQ * table[at[1][0]] + fQ * table[at[1][1]];
                 level[side] = keepG * low + fG * high;
             }
-            scratch[c] = keepF * level[0] + fF * level[1];
+            result[c] = keepF * level[0] + fF * level[1];
         }
     }
     else if (gainAxis)
@@ -678,35 +680,30 @@ void CFilter::interpolateCoefficients()
             const double* table = rateTables[c];
             const double level0 = keepG * table[low0] + fG * table[high0];
             const double level1 = keepG * table[low0 + 1] + fG * table[high0 + 1];
-            scratch[c] = keepF * level0 + fF * level1;
+            result[c] = keepF * level0 + fF * level1;
         }
     }
     else if (frequencyAxis)
     {
         for (int c = 0; c < coefficientCount; ++c)
-            scratch[c] = keepF * rateTables[c][iF] + fF * rateTables[c][iF + 1];
+            result[c] = keepF * rateTables[c][iF] + fF * rateTables[c][iF + 1];
     }
 
-    int count = coefficientCount;
     if (layout == kLayoutTwoBiquadsMixed)
     {
-        scratch[count] = powerOfTen(gain / 20.0) - 1.0;
-        ++count;
+        result[coefficientCount] = powerOfTen(gain / 20.0) - 1.0;
     }
     else if (layout == kLayoutBiquad && cut)
     {
         // The cut of g dB is the exact inverse of the boost of |g| dB.
-        const double r = 1.0 / scratch[0];
-        const double b1 = scratch[1], b2 = scratch[2], a1 = scratch[3], a2 = scratch[4];
-        scratch[0] = r;
-        scratch[1] = a1 * r;
-        scratch[2] = a2 * r;
-        scratch[3] = b1 * r;
-        scratch[4] = b2 * r;
+        const double r = 1.0 / result[0];
+        const double b1 = result[1], b2 = result[2], a1 = result[3], a2 = result[4];
+        result[0] = r;
+        result[1] = a1 * r;
+        result[2] = a2 * r;
+        result[3] = b1 * r;
+        result[4] = b2 * r;
     }
-    // All of them: the ones past count are never read, and a fixed length copies without a call.
-    static_assert(sizeof(scratch) == sizeof(targets), "one scratch value per target");
-    std::copy(std::begin(scratch), std::end(scratch), std::begin(targets));
 }
 
 void CFilter::setGainSteps(const double* steps, int count)
