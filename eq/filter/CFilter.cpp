@@ -17,8 +17,10 @@ constexpr auto relaxed = std::memory_order_relaxed;
 
 // The segment of the ascending steps that value lies in, clamped to their ends, and the fraction of
 // the way through it: a value on a step position starts that position's segment, the last position
-// ends the last segment.
-inline void locateOnSteps(double value, const double* steps, int count, double& fraction, int& index)
+// ends the last segment. With the segments' inverse widths the fraction takes a multiplication (within
+// a unit in the last place of the division, and off the update step's longest path).
+inline void locateOnSteps(double value, const double* steps, const double* inverseWidths, int count,
+                          double& fraction, int& index)
 {
     double clamped = value;
     if (steps[0] > clamped)
@@ -31,7 +33,17 @@ inline void locateOnSteps(double value, const double* steps, int count, double& 
     for (int j = 1; j <= count - 1; ++j)
         i += clamped >= steps[j] ? 1 : 0;
     index = std::min(i, count - 2);
-    fraction = (clamped - steps[index]) / (steps[index + 1] - steps[index]);
+    fraction = inverseWidths != nullptr ? (clamped - steps[index]) * inverseWidths[index]
+                                        : (clamped - steps[index]) / (steps[index + 1] - steps[index]);
+}
+
+// 1 / the width of each segment between the steps.
+std::unique_ptr<double[]> inverseWidthsOf(const double* steps, int count)
+{
+    std::unique_ptr<double[]> inverses(new double[count > 1 ? count - 1 : 1]);
+    for (int i = 0; i + 1 < count; ++i)
+        inverses[i] = 1.0 / (steps[i + 1] - steps[i]);
+    return inverses;
 }
 
 // One step of a control value towards its target: a tenth of the way, or onto the target when within
@@ -627,13 +639,14 @@ void CFilter::interpolateCoefficients()
     double fF = 0.0, fG = 0.0, fQ = 0.0;
     bool cut = false;
     if (qAxis)
-        locateOnSteps(q, qSteps.get(), numQSteps, fQ, iQ);
+        locateOnSteps(q, qSteps.get(), qInverseWidths.get(), numQSteps, fQ, iQ);
     if (frequencyAxis)
-        locateOnSteps(frequency, frequencySteps.get(), numFrequencySteps, fF, iF);
+        locateOnSteps(frequency, frequencySteps.get(), frequencyInverseWidths.get(), numFrequencySteps, fF,
+                      iF);
     if (gainAxis)
     {
         cut = gain < 0.0;
-        locateOnSteps(std::fabs(gain), gainSteps.get(), numGainSteps, fG, iG);
+        locateOnSteps(std::fabs(gain), gainSteps.get(), gainInverseWidths.get(), numGainSteps, fG, iG);
     }
     if (layout == kLayoutTwoBiquadsMixed && cut)
         iF += kLowShelfCutOffset;
@@ -691,7 +704,7 @@ void CFilter::interpolateCoefficients()
 
     if (layout == kLayoutTwoBiquadsMixed)
     {
-        result[coefficientCount] = powerOfTen(gain / 20.0) - 1.0;
+        result[coefficientCount] = powerOfTen(gain * 0.05) - 1.0; // 10^(gain / 20) - 1
     }
     else if (layout == kLayoutBiquad && cut)
     {
@@ -710,6 +723,7 @@ void CFilter::setGainSteps(const double* steps, int count)
 {
     gainSteps.reset(new double[count]);
     std::copy(steps, steps + count, gainSteps.get());
+    gainInverseWidths = inverseWidthsOf(steps, count);
     numGainSteps = count;
 }
 
@@ -717,6 +731,7 @@ void CFilter::setFrequencySteps(const double* steps, int count)
 {
     frequencySteps.reset(new double[count]);
     std::copy(steps, steps + count, frequencySteps.get());
+    frequencyInverseWidths = inverseWidthsOf(steps, count);
     numFrequencySteps = count;
 }
 
@@ -724,6 +739,7 @@ void CFilter::setQSteps(const double* steps, int count)
 {
     qSteps.reset(new double[count]);
     std::copy(steps, steps + count, qSteps.get());
+    qInverseWidths = inverseWidthsOf(steps, count);
     numQSteps = count;
 }
 
@@ -755,7 +771,7 @@ void CFilter::clampValue(double low, double* value, double high) const
 
 void CFilter::findSegment(double value, const double* steps, int count, double* fraction, int* index) const
 {
-    locateOnSteps(value, steps, count, *fraction, *index);
+    locateOnSteps(value, steps, nullptr, count, *fraction, *index);
 }
 
 double CFilter::rampToward(double current, double target) const

@@ -114,6 +114,10 @@ protected:
     std::unique_ptr<double[]> gainSteps;
     std::unique_ptr<double[]> frequencySteps;
     std::unique_ptr<double[]> qSteps;
+    // 1 / the width of each segment between the steps, for finding where a control value lies.
+    std::unique_ptr<double[]> gainInverseWidths;
+    std::unique_ptr<double[]> frequencyInverseWidths;
+    std::unique_ptr<double[]> qInverseWidths;
     std::int16_t layout = kLayoutNone;
     double gain = 0.0;
     double frequency = 0.0;
