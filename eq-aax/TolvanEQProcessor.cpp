@@ -3,13 +3,12 @@
 #include "TolvanEQParameters.h"
 #include "TolvanEQProduct.h"
 
+#include "LargestMagnitude.h"
 #include "StereoBandChain.h"
 
 #include "pluginterfaces/vst/ivstmessage.h"
 
 #include <algorithm>
-#include <emmintrin.h>
-
 #include <cmath>
 #include <initializer_list>
 #include <new>
@@ -29,29 +28,6 @@ double UsableRate(double sampleRate)
 double DecibelsToGain(double decibels)
 {
     return std::pow(10.0, decibels / 20.0);
-}
-
-// The largest magnitude of the samples and of `largest`. NaN fails every comparison, so a non-finite
-// sample never reaches it; the lanes are folded exactly, as a maximum does not round.
-double LargestMagnitude(const double* samples, int32 count, double largest)
-{
-    const __m128d signBit = _mm_set1_pd(-0.0);
-    __m128d lanes[2] = {_mm_set1_pd(largest), _mm_set1_pd(largest)};
-    int32 i = 0;
-    for (; i + 4 <= count; i += 4)
-        for (int k = 0; k < 2; ++k)
-            lanes[k] = _mm_max_pd(_mm_andnot_pd(signBit, _mm_loadu_pd(samples + i + 2 * k)), lanes[k]);
-    alignas(16) double folded[4];
-    _mm_store_pd(folded, lanes[0]);
-    _mm_store_pd(folded + 2, lanes[1]);
-    for (const double value : folded)
-        largest = value > largest ? value : largest;
-    for (; i < count; ++i)
-    {
-        const double x = std::fabs(samples[i]);
-        largest = x > largest ? x : largest;
-    }
-    return largest;
 }
 } // namespace
 
@@ -275,7 +251,7 @@ void TolvanEQProcessor::Meter(const double* samples, int32 nFrames)
     {
         const int32 count = std::min(nFrames - done, kMeterTickCalls - meterCounter);
         // The magnitude: negative peaks count as much as positive ones.
-        meterPeak = std::min(LargestMagnitude(samples + done, count, meterPeak), 1.0);
+        meterPeak = std::min(tolvan::largestMagnitude(samples + done, count, meterPeak), 1.0);
         meterCounter += count;
         done += count;
         if (meterCounter == kMeterTickCalls)
