@@ -17,8 +17,8 @@ constexpr auto relaxed = std::memory_order_relaxed;
 
 // The segment of the ascending steps that value lies in, clamped to their ends, and the fraction of
 // the way through it: a value on a step position starts that position's segment, the last position
-// ends the last segment. With the segments' inverse widths the fraction takes a multiplication (within
-// a unit in the last place of the division, and off the update step's longest path).
+// ends the last segment. Given the segments' inverse widths the fraction is a multiplication: the
+// division's result to within a rounding, without its latency on the update step.
 inline void locateOnSteps(double value, const double* steps, const double* inverseWidths, int count,
                           double& fraction, int& index)
 {
@@ -47,7 +47,7 @@ std::unique_ptr<double[]> inverseWidthsOf(const double* steps, int count)
 }
 
 // One step of a control value towards its target: a tenth of the way, or onto the target when within
-// 2 % of it (or when the target is 0, within a hair of it).
+// 2 % of it, or within a hair of it (which lets a ramp towards 0 settle).
 inline double rampedToward(double current, double target)
 {
     const double distance = std::fabs(current - target);
