@@ -3,13 +3,13 @@
 #include "TolvanEQParameters.h"
 #include "TolvanEQProduct.h"
 
+#include "LargestMagnitude.h"
 #include "StereoBandChain.h"
 
 #include "pluginterfaces/vst/ivstmessage.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <initializer_list>
 #include <new>
 
@@ -160,40 +160,88 @@ void TolvanEQProcessor::ProcessBands(double** inputs, int32 nFrames)
         {&highShelf[0], &highShelf[1]}, {&lowShelf[0], &lowShelf[1]}, {&lowPass[0], &lowPass[1]},
     };
     const int32 nChannels = std::min<int32>(NInChannels(), 2);
-    if (nChannels == 2 && StereoBandChain::process(chain, inputs[0], inputs[1], nFrames))
+    if (nChannels == 2 && StereoBandChain::process(chain, inputs[0], inputs[1], nFrames, chainWorkspace))
         return;
     for (const auto& band : chain)
         for (int32 c = 0; c < nChannels; ++c)
             band[c]->process(inputs[c], nFrames);
 }
 
-void TolvanEQProcessor::ApplyOutputGain(double** outputs, int32 nChannels, int32 nFrames)
+void TolvanEQProcessor::RampGain(double* gains, int32 count)
 {
-    const double step = kGainRampDecibelsPerSecond / UsableRate(sampleRate);
     const double target = gainTarget;
     double g = gainCurrent;
-    int32 s = 0;
-    for (; s < nFrames && g != target; ++s)
+    double factor = gainFactor;
+    for (int32 i = 0; i < count; ++i)
     {
+        // The level in dB decides the snap, exactly as it always moved; the factor follows it by one
+        // multiplication per sample instead of a power of ten.
+        if (g == target)
+        {
+            gains[i] = factor;
+            continue;
+        }
         if (std::fabs(g - target) < kGainSnapDecibels)
+        {
             g = target;
+            factor = DecibelsToGain(target);
+        }
         else if (target > g)
-            g += step;
+        {
+            g += rampStep;
+            factor *= rampUpRatio;
+        }
         else
-            g -= step;
-        const double factor = DecibelsToGain(g);
-        for (int32 c = 0; c < nChannels; ++c)
-            outputs[c][s] *= factor;
-    }
-    // On the target for the rest of the block: one factor for every sample.
-    if (s < nFrames && target != 0.0)
-    {
-        const double factor = DecibelsToGain(target);
-        for (int32 c = 0; c < nChannels; ++c)
-            for (int32 i = s; i < nFrames; ++i)
-                outputs[c][i] *= factor;
+        {
+            g -= rampStep;
+            factor *= rampDownRatio;
+        }
+        gains[i] = factor;
     }
     gainCurrent = g;
+    gainFactor = factor;
+}
+
+void TolvanEQProcessor::ApplyOutputGain(double** inputs, double** outputs, int32 nChannels, int32 nFrames)
+{
+    const double rate = UsableRate(sampleRate);
+    if (rate != rampRate)
+    {
+        rampRate = rate;
+        rampStep = kGainRampDecibelsPerSecond / rate;
+        rampUpRatio = DecibelsToGain(rampStep);
+        rampDownRatio = DecibelsToGain(-rampStep);
+    }
+    // Anchored afresh at every block, so that the ratios' rounding cannot add up over a long ramp.
+    gainFactor = DecibelsToGain(gainCurrent);
+
+    constexpr int32 kStretch = 64;
+    double gains[kStretch];
+    for (int32 start = 0; start < nFrames; start += kStretch)
+    {
+        const int32 count = std::min(kStretch, nFrames - start);
+        if (gainCurrent == gainTarget)
+        {
+            // On the target: one factor for the rest of the block.
+            const double factor = gainFactor;
+            for (int32 c = 0; c < nChannels; ++c)
+            {
+                const double* in = inputs[c];
+                double* out = outputs[c];
+                for (int32 i = start; i < nFrames; ++i)
+                    out[i] = in[i] * factor;
+            }
+            return;
+        }
+        RampGain(gains, count);
+        for (int32 c = 0; c < nChannels; ++c)
+        {
+            const double* in = inputs[c] + start;
+            double* out = outputs[c] + start;
+            for (int32 i = 0; i < count; ++i)
+                out[i] = in[i] * gains[i];
+        }
+    }
 }
 
 void TolvanEQProcessor::Meter(const double* samples, int32 nFrames)
@@ -202,14 +250,8 @@ void TolvanEQProcessor::Meter(const double* samples, int32 nFrames)
     while (done < nFrames)
     {
         const int32 count = std::min(nFrames - done, kMeterTickCalls - meterCounter);
-        // The magnitude: negative peaks count as much as positive ones. NaN never passes the test.
-        double peak = meterPeak;
-        for (int32 i = done; i < done + count; ++i)
-        {
-            const double x = std::fabs(samples[i]);
-            peak = x > peak ? x : peak;
-        }
-        meterPeak = std::min(peak, 1.0);
+        // The magnitude: negative peaks count as much as positive ones.
+        meterPeak = std::min(tolvan::largestMagnitude(samples + done, count, meterPeak), 1.0);
         meterCounter += count;
         done += count;
         if (meterCounter == kMeterTickCalls)
@@ -236,13 +278,9 @@ void TolvanEQProcessor::ProcessDoubleReplacing(double** inputs, double** outputs
     ProcessBands(inputs, nFrames);
 
     // Every channel, connected or not: an output the host left unconnected on the input side gets the
-    // filtered silence, never what its buffer held before.
+    // filtered silence, never what its buffer held before. The copy and the gain are one pass.
     const int32 nChannels = std::min(NInChannels(), NOutChannels());
-    for (int32 c = 0; c < nChannels; ++c)
-        if (outputs[c] != inputs[c])
-            std::memcpy(outputs[c], inputs[c], static_cast<size_t>(nFrames) * sizeof(double));
-
-    ApplyOutputGain(outputs, nChannels, nFrames);
+    ApplyOutputGain(inputs, outputs, nChannels, nFrames);
     for (int32 c = 0; c < nChannels; ++c)
         Meter(outputs[c], nFrames);
     processedSinceReset = true;

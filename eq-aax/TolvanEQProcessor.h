@@ -7,6 +7,7 @@
 #include "CLowShelf.h"
 #include "CLowpass.h"
 #include "CParametric.h"
+#include "StereoBandChain.h"
 
 #include <atomic>
 
@@ -42,8 +43,11 @@ private:
     template <typename Band, typename Setter> void SetBoth(BandPair<Band>& band, Setter setter, double value);
     template <typename Function> void ForEachFilter(Function&& function);
     void ProcessBands(double** inputs, int32 nFrames);
-    // Moves the gain over the block; every channel gets the same curve.
-    void ApplyOutputGain(double** outputs, int32 nChannels, int32 nFrames);
+    // Writes the inputs times the gain to the outputs, moving the gain over the block; every channel
+    // gets the same curve.
+    void ApplyOutputGain(double** inputs, double** outputs, int32 nChannels, int32 nFrames);
+    // The gain of each of the next `count` samples, moving towards the target.
+    void RampGain(double* gains, int32 count);
     void Meter(const double* samples, int32 nFrames);
     void TickMeter();
 
@@ -53,8 +57,17 @@ private:
     BandPair<tolvan::CHighpass> highPass;
     BandPair<tolvan::CHighShelf> highShelf;
     BandPair<tolvan::CLowShelf> lowShelf;
+    tolvan::StereoBandChain::Workspace chainWorkspace;
     double gainTarget = 0.0;  // dB
     double gainCurrent = 0.0; // dB
+    // The ramp's linear gain, moved by one step's ratio per sample and worked out afresh at every
+    // block and snap, so that it never drifts from 10^(gainCurrent / 20).
+    double gainFactor = 1.0;
+    // The ramp's step in dB and as ratios, for the rate they were worked out for.
+    double rampRate = 0.0;
+    double rampStep = 0.0;
+    double rampUpRatio = 1.0;
+    double rampDownRatio = 1.0;
     double meterPeak = 0.0;
     double meterEnvelope = 0.0;
     int32 meterCounter = 0;

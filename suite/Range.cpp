@@ -36,21 +36,26 @@ void Range::addPoint(double normalised, double real)
     points.addSorted(comparator, {normalised, real});
 }
 
+// Both conversions run on the audio thread whenever a host moves a parameter: they walk the points
+// through plain pointers, without the array's checked element access.
 float Range::toReal(double normalised) const
 {
+    const Point* const first = points.begin();
+    const Point* const end = points.end();
     if (std::isnan(normalised))
-        return static_cast<float>(points.getFirst().real);
+        return static_cast<float>(first->real);
 
-    for (int i = 1; i < points.size(); ++i)
-        if (normalised <= points[i].normalised)
+    for (const Point* point = first + 1; point < end; ++point)
+        if (normalised <= point->normalised)
         {
-            if (normalised < points[i - 1].normalised)
-                return static_cast<float>(points[i - 1].real); // below the first point
-            return static_cast<float>(interpolate(normalised, points[i - 1].normalised, points[i].normalised,
-                                                  points[i - 1].real, points[i].real));
+            const Point& before = point[-1];
+            if (normalised < before.normalised)
+                return static_cast<float>(before.real); // below the first point
+            return static_cast<float>(
+                interpolate(normalised, before.normalised, point->normalised, before.real, point->real));
         }
 
-    return static_cast<float>(points.getLast().real);
+    return static_cast<float>(end[-1].real);
 }
 
 float Range::toNormalised(double real) const
@@ -58,11 +63,13 @@ float Range::toNormalised(double real) const
     if (points.size() < 2 || std::isnan(real))
         return 0.0f;
 
-    const auto v = juce::jlimit(points.getFirst().real, points.getLast().real, real);
-    for (int i = 1; i < points.size(); ++i)
-        if (v <= points[i].real)
-            return static_cast<float>(interpolate(v, points[i - 1].real, points[i].real,
-                                                  points[i - 1].normalised, points[i].normalised));
+    const Point* const first = points.begin();
+    const Point* const end = points.end();
+    const auto v = juce::jlimit(first->real, end[-1].real, real);
+    for (const Point* point = first + 1; point < end; ++point)
+        if (v <= point->real)
+            return static_cast<float>(
+                interpolate(v, point[-1].real, point->real, point[-1].normalised, point->normalised));
 
     return 0.0f;
 }

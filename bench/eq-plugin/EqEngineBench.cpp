@@ -115,6 +115,22 @@ void automated(benchmark::State& state)
     reportPerStereoSample(state);
 }
 
+// The same with the low shelf's two parameters held still: what the other bands' automation costs.
+void automatedLowShelfStill(benchmark::State& state)
+{
+    Engine eq;
+    int blockIndex = 0;
+    for (auto _ : state)
+    {
+        const float position = 0.5f + 0.4f * static_cast<float>(std::sin(0.05 * ++blockIndex));
+        for (size_t i = 0; i < eq.automated.size(); ++i)
+            if (i != 1 && i != 2) // lowShelfFreq, lowShelfGain
+                benchsupport::automateAsVst3Host(*eq.automated[i], position);
+        eq.processOneBlock();
+    }
+    reportPerStereoSample(state);
+}
+
 // What the parameter hand-over alone costs per block (JUCE's parameters and listeners, then the
 // filters' targets).
 void automationDeliveryOnly(benchmark::State& state)
@@ -173,6 +189,7 @@ BENCHMARK(steady);
 BENCHMARK(steadyOnPath)->ArgName("path")->DenseRange(0, 2);
 BENCHMARK(floatPathSteady);
 BENCHMARK(automated);
+BENCHMARK(automatedLowShelfStill);
 BENCHMARK(automationDeliveryOnly);
 } // namespace
 

@@ -8,6 +8,7 @@ namespace
 struct Avx512VlOps : AvxOps
 {
     static constexpr bool kOlderHistoryInRegisters = true; // 32 registers hold it all
+    static constexpr bool kNewestInputInRegisters = true;
 };
 } // namespace
 

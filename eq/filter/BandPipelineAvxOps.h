@@ -11,9 +11,10 @@ namespace
 struct AvxOps
 {
     using V = __m256d;
-    // With 16 registers the whole history does not fit; the compiler's own spills land on the
-    // recursions' paths.
+    // With 16 registers only the newest outputs stay in registers; otherwise the compiler's own
+    // spills land on the recursions' paths.
     static constexpr bool kOlderHistoryInRegisters = false;
+    static constexpr bool kNewestInputInRegisters = false;
 
     static V zero() { return _mm256_setzero_pd(); }
     static V load(const double* p) { return _mm256_loadu_pd(p); }

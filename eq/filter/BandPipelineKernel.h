@@ -28,14 +28,16 @@ template <typename Ops, int kGroups, int kMixGroup> struct PipelineKernel
 {
     using V = typename Ops::V;
     static constexpr int kDelay = 2 * kGroups - 1; // steps from a sample's input to its output
-    // Where the older half of the history lives during a run: in locals (registers, or wherever the
-    // compiler spills them), or in the pipeline's memory, a load and a store per step off the
-    // recursions' paths. Each instruction set takes the faster, as measured.
-    static constexpr bool kOlderHistoryInRegisters = Ops::kOlderHistoryInRegisters;
+    // Where the history other than the newest outputs lives during a run: in locals (registers, or
+    // wherever the compiler spills them), or in the pipeline's memory, a load and a store per step off
+    // the recursions' paths. The newest outputs always stay in locals: they are on those paths. Each
+    // instruction set takes the faster, as measured.
+    static constexpr bool kOlderHistoryInRegisters = Ops::kOlderHistoryInRegisters; // x2, y2
+    static constexpr bool kNewestInputInRegisters = Ops::kNewestInputInRegisters;   // x1
 
-    // The whole history lives in locals for the length of a run, so that it stays in registers where
-    // the instruction set has enough of them; the coefficients are read from the pipeline at every
-    // step, where changes land.
+    // The history kept in locals for the length of a run, so that it stays in registers where the
+    // instruction set has enough of them; the coefficients are read from the pipeline at every step,
+    // where changes land.
     struct History
     {
         V x1[kGroups], x2[kGroups], y1[kGroups], y2[kGroups];
@@ -50,7 +52,8 @@ template <typename Ops, int kGroups, int kMixGroup> struct PipelineKernel
         for (int g = 0; g < kGroups; ++g)
         {
             const Group& group = p.groups[g];
-            h.x1[g] = Ops::load(group.x1);
+            if (kNewestInputInRegisters)
+                h.x1[g] = Ops::load(group.x1);
             if (kOlderHistoryInRegisters)
                 h.x2[g] = Ops::load(group.x2);
             h.y1[g] = Ops::load(group.y1);
@@ -66,7 +69,8 @@ template <typename Ops, int kGroups, int kMixGroup> struct PipelineKernel
         for (int g = 0; g < kGroups; ++g)
         {
             Group& group = p.groups[g];
-            Ops::store(group.x1, h.x1[g]);
+            if (kNewestInputInRegisters)
+                Ops::store(group.x1, h.x1[g]);
             if (kOlderHistoryInRegisters)
                 Ops::store(group.x2, h.x2[g]);
             Ops::store(group.y1, h.y1[g]);
@@ -87,6 +91,14 @@ template <typename Ops, int kGroups, int kMixGroup> struct PipelineKernel
 #pragma GCC unroll 8
         for (int g = kGroups - 1; g >= 0; --g)
         {
+            const int sampleA = s - 2 * g;
+            const bool activeA = !kMasked || (sampleA >= 0 && sampleA < numSamples);
+            const bool activeB = !kMasked || (sampleA - 1 >= 0 && sampleA - 1 < numSamples);
+            // A group with neither sample in the block keeps all it holds. What it would compute
+            // reaches only lanes that are outside the block as well, at the next step.
+            if (!activeA && !activeB)
+                continue;
+
             V x;
             if (g == 0)
             {
@@ -97,32 +109,38 @@ template <typename Ops, int kGroups, int kMixGroup> struct PipelineKernel
             {
                 x = Ops::upperAndLowerHalves(h.out(g - 1), h.out(g));
             }
+            Group& c = p.groups[g];
             V mixSource{};
             if (g == kMixGroup)
-                mixSource = Ops::upperHalfToLower(h.x1[g > 0 ? g - 1 : 0]); // the section before, a step ago
+            {
+                const int before = g > 0 ? g - 1 : 0;
+                // The section before, a step ago (its group runs after this one within the step).
+                mixSource = Ops::upperHalfToLower(kNewestInputInRegisters ? h.x1[before]
+                                                                          : Ops::load(p.groups[before].x1));
+            }
 
-            Group& c = p.groups[g];
+            const V x1 = kNewestInputInRegisters ? h.x1[g] : Ops::load(c.x1);
             const V x2 = kOlderHistoryInRegisters ? h.x2[g] : Ops::load(c.x2);
             const V y2 = kOlderHistoryInRegisters ? h.y2[g] : Ops::load(c.y2);
-            const V older = Ops::fnma(Ops::load(c.a2), y2,
-                                      Ops::fma(Ops::load(c.b2), x2, Ops::mul(Ops::load(c.b1), h.x1[g])));
+            const V older =
+                Ops::fnma(Ops::load(c.a2), y2, Ops::fma(Ops::load(c.b2), x2, Ops::mul(Ops::load(c.b1), x1)));
             const V y = Ops::fma(Ops::load(c.b0), x, Ops::fnma(Ops::load(c.a1), h.y1[g], older));
-            V newX2 = h.x1[g], newY2 = h.y1[g];
+            V newX2 = x1, newY2 = h.y1[g], newX1 = x;
             if (kMasked)
             {
-                const int sampleA = s - 2 * g;
-                const bool activeA = sampleA >= 0 && sampleA < numSamples;
-                const bool activeB = sampleA - 1 >= 0 && sampleA - 1 < numSamples;
-                newX2 = Ops::keep(activeA, activeB, h.x1[g], x2);
+                newX2 = Ops::keep(activeA, activeB, x1, x2);
                 newY2 = Ops::keep(activeA, activeB, h.y1[g], y2);
-                h.x1[g] = Ops::keep(activeA, activeB, x, h.x1[g]);
+                newX1 = Ops::keep(activeA, activeB, x, x1);
                 h.y1[g] = Ops::keep(activeA, activeB, y, h.y1[g]);
             }
             else
             {
-                h.x1[g] = x;
                 h.y1[g] = y;
             }
+            if (kNewestInputInRegisters)
+                h.x1[g] = newX1;
+            else
+                Ops::store(c.x1, newX1);
             if (kOlderHistoryInRegisters)
             {
                 h.x2[g] = newX2;

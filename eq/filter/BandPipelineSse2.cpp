@@ -8,6 +8,7 @@ struct Sse2
 {
     // Spilled by the compiler anyway, but that does better here than the history in memory.
     static constexpr bool kOlderHistoryInRegisters = true;
+    static constexpr bool kNewestInputInRegisters = true;
 
     struct V
     {

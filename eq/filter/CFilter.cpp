@@ -1,5 +1,7 @@
 #include "CFilter.h"
 
+#include "PowerOfTen.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -12,7 +14,48 @@ namespace tolvan
 namespace
 {
 constexpr auto relaxed = std::memory_order_relaxed;
+
+// The segment of the ascending steps that value lies in, clamped to their ends, and the fraction of
+// the way through it: a value on a step position starts that position's segment, the last position
+// ends the last segment. Given the segments' inverse widths the fraction is a multiplication: the
+// division's result to within a rounding, without its latency on the update step.
+inline void locateOnSteps(double value, const double* steps, const double* inverseWidths, int count,
+                          double& fraction, int& index)
+{
+    double clamped = value;
+    if (steps[0] > clamped)
+        clamped = steps[0];
+    if (clamped > steps[count - 1])
+        clamped = steps[count - 1];
+    // The positions are ascending, so the leading positions at or below the value are all of them:
+    // counted without a branch that depends on where the value lies.
+    int i = 0;
+    for (int j = 1; j <= count - 1; ++j)
+        i += clamped >= steps[j] ? 1 : 0;
+    index = std::min(i, count - 2);
+    fraction = inverseWidths != nullptr ? (clamped - steps[index]) * inverseWidths[index]
+                                        : (clamped - steps[index]) / (steps[index + 1] - steps[index]);
 }
+
+// 1 / the width of each segment between the steps.
+std::unique_ptr<double[]> inverseWidthsOf(const double* steps, int count)
+{
+    std::unique_ptr<double[]> inverses(new double[count > 1 ? count - 1 : 1]);
+    for (int i = 0; i + 1 < count; ++i)
+        inverses[i] = 1.0 / (steps[i + 1] - steps[i]);
+    return inverses;
+}
+
+// One step of a control value towards its target: a tenth of the way, or onto the target when within
+// 2 % of it, or within a hair of it (which lets a ramp towards 0 settle).
+inline double rampedToward(double current, double target)
+{
+    const double distance = std::fabs(current - target);
+    if (std::fabs(target * CFilter::kSnapRatio) > distance || distance < CFilter::kSnapDistance)
+        return target;
+    return current + CFilter::kRampFraction * (target - current);
+}
+} // namespace
 
 CFilter::CFilter() : smoothing(std::exp(kSmoothingExponent))
 {
@@ -63,11 +106,6 @@ bool CFilter::beginBlock()
     if (layout == kLayoutTwoBiquadsMixed)
         updatePeriod = kLowShelfUpdatePeriod;
     return layout >= kLayoutBiquad && layout <= kLayoutTwoBiquadsMixed;
-}
-
-int CFilter::samplesUntilUpdate() const
-{
-    return std::max(1, updatePeriod - updateCounter + 1);
 }
 
 void CFilter::advance(int count)
@@ -335,13 +373,18 @@ bool CFilter::parametersDiffer(double otherGain, double otherFrequency, double o
 void CFilter::updateCoefficients()
 {
     resting = false;
-    // The tables depend on the rate alone: picked again only when it changed.
+    // The tables depend on the rate alone, the wiring on the layout alone: both are done again only
+    // when that changed.
     if (!(sampleRate == tablesRate))
     {
         selectTables();
         tablesRate = sampleRate;
     }
-    assignCoefficientPointers();
+    if (wiredLayout != layout)
+    {
+        assignCoefficientPointers();
+        wiredLayout = layout;
+    }
     interpolateCoefficients();
 }
 
@@ -362,15 +405,17 @@ void CFilter::updateStep()
 
 void CFilter::updateStepTowards(const ControlTargets& goals)
 {
+    // The band types replace none of the internal steps but the table selection, so the ramps (and
+    // the segment searches of the interpolation) are taken directly rather than through the table.
     bool changed = false;
     if (!(goals.gain == gain))
     {
-        gain = rampToward(gain, goals.gain);
+        gain = rampedToward(gain, goals.gain);
         changed = true;
     }
     if (!(goals.frequency == frequency))
     {
-        frequency = rampToward(frequency, goals.frequency);
+        frequency = rampedToward(frequency, goals.frequency);
         changed = true;
     }
     if (!(goals.q == q))
@@ -380,7 +425,12 @@ void CFilter::updateStepTowards(const ControlTargets& goals)
     }
     if (changed)
         updateCoefficients();
+    const bool moved = glide();
+    resting = !(changed || moved);
+}
 
+bool CFilter::glide()
+{
     double e = smoothing;
     int count = coefficientCount;
     if (layout == kLayoutTwoBiquadsMixed)
@@ -388,17 +438,19 @@ void CFilter::updateStepTowards(const ControlTargets& goals)
         e = smoothing / kLowShelfSmoothingDivisor;
         count = coefficientCount + 1;
     }
-    bool moved = changed;
+    const double keep = 1.0 - e;
+    bool moved = false;
     for (int i = 0; i < count; ++i)
     {
-        if (livePointers[i] != nullptr)
-        {
-            const double glided = e * targets[i] + (1.0 - e) * *livePointers[i];
-            moved = moved || !(glided == *livePointers[i]);
-            *livePointers[i] = glided;
-        }
+        double* const live = livePointers[i];
+        if (live == nullptr)
+            continue;
+        const double old = *live;
+        const double glided = e * targets[i] + keep * old;
+        moved |= !(glided == old);
+        *live = glided;
     }
-    resting = !moved;
+    return moved;
 }
 
 namespace
@@ -587,13 +639,14 @@ void CFilter::interpolateCoefficients()
     double fF = 0.0, fG = 0.0, fQ = 0.0;
     bool cut = false;
     if (qAxis)
-        findSegment(q, qSteps.get(), numQSteps, &fQ, &iQ);
+        locateOnSteps(q, qSteps.get(), qInverseWidths.get(), numQSteps, fQ, iQ);
     if (frequencyAxis)
-        findSegment(frequency, frequencySteps.get(), numFrequencySteps, &fF, &iF);
+        locateOnSteps(frequency, frequencySteps.get(), frequencyInverseWidths.get(), numFrequencySteps, fF,
+                      iF);
     if (gainAxis)
     {
         cut = gain < 0.0;
-        findSegment(std::fabs(gain), gainSteps.get(), numGainSteps, &fG, &iG);
+        locateOnSteps(std::fabs(gain), gainSteps.get(), gainInverseWidths.get(), numGainSteps, fG, iG);
     }
     if (layout == kLayoutTwoBiquadsMixed && cut)
         iF += kLowShelfCutOffset;
@@ -608,7 +661,9 @@ void CFilter::interpolateCoefficients()
     const auto index = [nF, nG](int f, int g, int qi) { return f + nF * (g + nG * qi); };
     const double keepQ = 1.0 - fQ, keepG = 1.0 - fG, keepF = 1.0 - fF;
 
-    double scratch[kMaxTargets] = {};
+    // The results go straight into the targets: nothing reads them before the next glide. Those past
+    // the layout's count stay as they are, never read.
+    double* const result = targets;
     if (qAxis)
     {
         int corners[2][2][2]; // [frequency side][gain side][q side]
@@ -627,7 +682,7 @@ void CFilter::interpolateCoefficients()
                 const double high = keepQ * table[at[1][0]] + fQ * table[at[1][1]];
                 level[side] = keepG * low + fG * high;
             }
-            scratch[c] = keepF * level[0] + fF * level[1];
+            result[c] = keepF * level[0] + fF * level[1];
         }
     }
     else if (gainAxis)
@@ -638,41 +693,37 @@ void CFilter::interpolateCoefficients()
             const double* table = rateTables[c];
             const double level0 = keepG * table[low0] + fG * table[high0];
             const double level1 = keepG * table[low0 + 1] + fG * table[high0 + 1];
-            scratch[c] = keepF * level0 + fF * level1;
+            result[c] = keepF * level0 + fF * level1;
         }
     }
     else if (frequencyAxis)
     {
         for (int c = 0; c < coefficientCount; ++c)
-            scratch[c] = keepF * rateTables[c][iF] + fF * rateTables[c][iF + 1];
+            result[c] = keepF * rateTables[c][iF] + fF * rateTables[c][iF + 1];
     }
 
-    int count = coefficientCount;
     if (layout == kLayoutTwoBiquadsMixed)
     {
-        scratch[count] = std::pow(10.0, gain / 20.0) - 1.0;
-        ++count;
+        result[coefficientCount] = powerOfTen(gain * 0.05) - 1.0; // 10^(gain / 20) - 1
     }
     else if (layout == kLayoutBiquad && cut)
     {
         // The cut of g dB is the exact inverse of the boost of |g| dB.
-        const double r = 1.0 / scratch[0];
-        const double b1 = scratch[1], b2 = scratch[2], a1 = scratch[3], a2 = scratch[4];
-        scratch[0] = r;
-        scratch[1] = a1 * r;
-        scratch[2] = a2 * r;
-        scratch[3] = b1 * r;
-        scratch[4] = b2 * r;
+        const double r = 1.0 / result[0];
+        const double b1 = result[1], b2 = result[2], a1 = result[3], a2 = result[4];
+        result[0] = r;
+        result[1] = a1 * r;
+        result[2] = a2 * r;
+        result[3] = b1 * r;
+        result[4] = b2 * r;
     }
-    // All of them: the ones past count are never read, and a fixed length copies without a call.
-    static_assert(sizeof(scratch) == sizeof(targets), "one scratch value per target");
-    std::copy(std::begin(scratch), std::end(scratch), std::begin(targets));
 }
 
 void CFilter::setGainSteps(const double* steps, int count)
 {
     gainSteps.reset(new double[count]);
     std::copy(steps, steps + count, gainSteps.get());
+    gainInverseWidths = inverseWidthsOf(steps, count);
     numGainSteps = count;
 }
 
@@ -680,6 +731,7 @@ void CFilter::setFrequencySteps(const double* steps, int count)
 {
     frequencySteps.reset(new double[count]);
     std::copy(steps, steps + count, frequencySteps.get());
+    frequencyInverseWidths = inverseWidthsOf(steps, count);
     numFrequencySteps = count;
 }
 
@@ -687,6 +739,7 @@ void CFilter::setQSteps(const double* steps, int count)
 {
     qSteps.reset(new double[count]);
     std::copy(steps, steps + count, qSteps.get());
+    qInverseWidths = inverseWidthsOf(steps, count);
     numQSteps = count;
 }
 
@@ -718,21 +771,12 @@ void CFilter::clampValue(double low, double* value, double high) const
 
 void CFilter::findSegment(double value, const double* steps, int count, double* fraction, int* index) const
 {
-    double clamped = value;
-    clampValue(steps[0], &clamped, steps[count - 1]);
-    int i = 0;
-    for (int j = 1; j <= count - 1 && clamped >= steps[j]; ++j)
-        ++i;
-    *index = std::min(i, count - 2);
-    *fraction = (clamped - steps[*index]) / (steps[*index + 1] - steps[*index]);
+    locateOnSteps(value, steps, nullptr, count, *fraction, *index);
 }
 
 double CFilter::rampToward(double current, double target) const
 {
-    const double distance = std::fabs(current - target);
-    if (std::fabs(target * kSnapRatio) > distance || distance < kSnapDistance)
-        return target;
-    return current + kRampFraction * (target - current);
+    return rampedToward(current, target);
 }
 
 } // namespace tolvan

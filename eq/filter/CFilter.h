@@ -114,6 +114,10 @@ protected:
     std::unique_ptr<double[]> gainSteps;
     std::unique_ptr<double[]> frequencySteps;
     std::unique_ptr<double[]> qSteps;
+    // 1 / the width of each segment between the steps, for finding where a control value lies.
+    std::unique_ptr<double[]> gainInverseWidths;
+    std::unique_ptr<double[]> frequencyInverseWidths;
+    std::unique_ptr<double[]> qInverseWidths;
     std::int16_t layout = kLayoutNone;
     double gain = 0.0;
     double frequency = 0.0;
@@ -135,6 +139,8 @@ protected:
     bool resting = false;
     // The rate the tables were last selected for (NaN: none yet).
     double tablesRate = std::numeric_limits<double>::quiet_NaN();
+    // The layout the coefficient pointers were last assigned for (none yet).
+    std::int16_t wiredLayout = -1;
 
 private:
     friend struct StereoBandChainAccess;
@@ -142,7 +148,10 @@ private:
     // The stretch logic of process, shared with the stereo chain: whether the band filters this
     // block, how many samples up to and including the next update step, and moving past them.
     bool beginBlock();
-    int samplesUntilUpdate() const;
+    int samplesUntilUpdate() const
+    {
+        return updateCounter < updatePeriod ? updatePeriod - updateCounter + 1 : 1;
+    }
     void advance(int count);
     // Resting with its targets where the control values are: every update step of the block would
     // leave the band exactly as it is, so they need not run (the targets are read once, here).
@@ -156,6 +165,8 @@ private:
     };
     ControlTargets readTargets() const;
     void updateStepTowards(const ControlTargets& goals);
+    // The glide of one update step; answers whether any working value moved.
+    bool glide();
     // The update step of this filter and of the other channel's filter of the same band, due at the
     // same sample. When both stand exactly alike (known to, or found so) and read the same targets,
     // the twin takes this one's result instead of interpolating the same coefficients again. Answers

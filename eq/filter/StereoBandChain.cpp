@@ -181,7 +181,7 @@ public:
 
 // Puts the changes in order of their steps (changes of one step touch different lanes, so their order
 // among themselves does not matter) and answers how many fall before endStep. A window holds a
-// handful of them, mostly in order already.
+// handful of them, each band's in order.
 int sortByStep(pipeline::CoefficientChange* changes, int numChanges, int endStep)
 {
     for (int i = 1; i < numChanges; ++i)
@@ -252,44 +252,35 @@ void runPipeline(PipelinePlan& plan, pipeline::Kernel kernel, StereoBandChain::W
             band.samplesDone = band.nextUpdate;
             band.nextUpdate += Access::samplesUntilUpdate(*band.filter);
         };
-        // The channels of a band come in pairs, and their update steps usually fall together. The
-        // earliest update step of all bands goes first, so that the changes come nearly in order.
-        for (;;)
+        // The channels of a band come in pairs, and their update steps usually fall together. Each
+        // band's steps of the window are taken in one go; the bands are independent of each other,
+        // and their changes are put in order of steps below.
+        for (int i = 0; i < plan.numBandChannels; i += 2)
         {
-            int earliest = -1;
-            int earliestUpdate = windowEnd;
-            for (int i = 0; i < plan.numBandChannels; i += 2)
+            auto& leftBand = plan.bandChannels[i];
+            auto& rightBand = plan.bandChannels[i + 1];
+            while (std::min(leftBand.nextUpdate, rightBand.nextUpdate) < windowEnd)
             {
-                const int next =
-                    std::min(plan.bandChannels[i].nextUpdate, plan.bandChannels[i + 1].nextUpdate);
-                if (next < earliestUpdate)
+                if (leftBand.nextUpdate == rightBand.nextUpdate &&
+                    leftBand.samplesDone == rightBand.samplesDone)
                 {
-                    earliest = i;
-                    earliestUpdate = next;
+                    leftBand.standingAlike = Access::advanceTwins(*leftBand.filter, *rightBand.filter,
+                                                                  leftBand.nextUpdate - leftBand.samplesDone,
+                                                                  leftBand.standingAlike);
+                    schedule(leftBand, leftBand.standingAlike);
+                    if (!leftBand.standingAlike)
+                        schedule(rightBand, false);
+                    moveOn(leftBand);
+                    moveOn(rightBand);
                 }
-            }
-            if (earliest < 0)
-                break;
-            auto& leftBand = plan.bandChannels[earliest];
-            auto& rightBand = plan.bandChannels[earliest + 1];
-            if (leftBand.nextUpdate == rightBand.nextUpdate && leftBand.samplesDone == rightBand.samplesDone)
-            {
-                leftBand.standingAlike =
-                    Access::advanceTwins(*leftBand.filter, *rightBand.filter,
-                                         leftBand.nextUpdate - leftBand.samplesDone, leftBand.standingAlike);
-                schedule(leftBand, leftBand.standingAlike);
-                if (!leftBand.standingAlike)
-                    schedule(rightBand, false);
-                moveOn(leftBand);
-                moveOn(rightBand);
-            }
-            else
-            {
-                auto& band = leftBand.nextUpdate <= rightBand.nextUpdate ? leftBand : rightBand;
-                Access::advance(*band.filter, band.nextUpdate - band.samplesDone); // runs the update step
-                schedule(band, false);
-                moveOn(band);
-                leftBand.standingAlike = false;
+                else
+                {
+                    auto& band = leftBand.nextUpdate <= rightBand.nextUpdate ? leftBand : rightBand;
+                    Access::advance(*band.filter, band.nextUpdate - band.samplesDone); // runs the update step
+                    schedule(band, false);
+                    moveOn(band);
+                    leftBand.standingAlike = false;
+                }
             }
         }
         // Without changes the kernel need not stop: the next window runs on in the same call.

@@ -21,11 +21,11 @@ public:
         CFilter::kLayoutBiquadFirstOrder, CFilter::kLayoutBiquad,          CFilter::kLayoutBiquad,
         CFilter::kLayoutBiquad,           CFilter::kLayoutTwoBiquadsMixed, CFilter::kLayoutBiquadFirstOrder};
 
-    // The pipeline's state and the coefficient changes gathered ahead of it: about 10 KB, better
+    // The pipeline's state and the coefficient changes gathered ahead of it: about 15 KB, better
     // kept with the engine than put on the audio thread's stack at every block.
     struct Workspace
     {
-        static constexpr int kWindow = 64; // samples of update steps gathered at a time
+        static constexpr int kWindow = 128; // samples of update steps gathered at a time
         // At most one update per 17 samples on the low shelf, and one left over from the window before.
         static constexpr int kCapacity = 2 * pipeline::kMaxSections * (kWindow / 16 + 2);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace tolvan
 {
@@ -12,6 +13,48 @@ double usableRate(double sampleRate)
 {
     return std::isfinite(sampleRate) && sampleRate > 0.0 ? sampleRate : 44100.0;
 }
+
+// first, first ratio, first ratio^2, ... as four interleaved recurrences of ratio^4, so that the
+// multiplications do not wait for each other; each fill goes on where the last one ended.
+class GeometricSequence
+{
+public:
+    GeometricSequence(double first, double ratio) : ratio4((ratio * ratio) * (ratio * ratio))
+    {
+        lanes[0] = first;
+        for (int j = 1; j < 4; ++j)
+            lanes[j] = lanes[j - 1] * ratio;
+    }
+
+    void fill(double* values, int count)
+    {
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+            for (int j = 0; j < 4; ++j)
+            {
+                values[i + j] = lanes[j];
+                lanes[j] *= ratio4;
+            }
+        const int rest = count - i;
+        if (rest <= 0)
+            return;
+        // The lanes, then the four values after them: lane j goes on with the value `rest` places on.
+        double ahead[8];
+        for (int j = 0; j < 4; ++j)
+        {
+            ahead[j] = lanes[j];
+            ahead[j + 4] = lanes[j] * ratio4;
+        }
+        for (int j = 0; j < rest; ++j)
+            values[i + j] = ahead[j];
+        for (int j = 0; j < 4; ++j)
+            lanes[j] = ahead[j + rest];
+    }
+
+private:
+    double lanes[4];
+    double ratio4;
+};
 } // namespace
 
 OutputGainSlew::OutputGainSlew(double sampleRate, double startDecibels)
@@ -50,36 +93,30 @@ void OutputGainSlew::process(juce::AudioBuffer<double>& buffer, double targetDec
         return;
     }
 
-    // Each sample moves the level one step towards the target; within a step it lands on the target.
+    // Each sample moves the level one step towards the target while at least a step remains; then it
+    // lands on the target. So the number of moving samples is known ahead, and their gains are a
+    // geometric sequence.
     const auto direction = target > currentDecibels ? 1.0 : -1.0;
     const auto stepRatio = std::pow(10.0, direction * stepDecibels * 0.05);
+    const auto remaining = std::abs(target - currentDecibels);
+    const auto wholeSteps = std::floor(remaining / stepDecibels);
+    const int moving = wholeSteps < numSamples ? static_cast<int>(wholeSteps) : numSamples;
     const auto targetGain = toGain(target);
-    auto gain = toGain(currentDecibels);
-    auto remaining = std::abs(target - currentDecibels);
+    auto firstGain = toGain(currentDecibels) * stepRatio;
+    if (firstGain == 0.0 && moving > 0)
+        firstGain = toGain(target - direction * (remaining - stepDecibels)); // silence at the floor
+    GeometricSequence rampGains(firstGain, stepRatio);
     double* const* channels = buffer.getArrayOfWritePointers();
 
-    // The gains of a stretch first (two short recurrences, nothing else in their way), then applied
-    // to every channel of the stretch.
+    // The gains of a stretch first, then applied to every channel of the stretch.
     constexpr int stretch = 64;
     double gains[stretch];
     for (int start = 0; start < numSamples; start += stretch)
     {
         const int count = std::min(stretch, numSamples - start);
-        for (int i = 0; i < count; ++i)
-        {
-            if (remaining < stepDecibels)
-            {
-                remaining = 0.0;
-                gain = targetGain;
-            }
-            else
-            {
-                remaining -= stepDecibels;
-                // Silence at the floor cannot be multiplied back up: leave it by the level itself.
-                gain = gain > 0.0 ? gain * stepRatio : toGain(target - direction * remaining);
-            }
-            gains[i] = gain;
-        }
+        const int ramping = std::clamp(moving - start, 0, count);
+        rampGains.fill(gains, ramping);
+        std::fill(gains + ramping, gains + count, targetGain);
         for (int c = 0; c < numChannels; ++c)
         {
             double* const samples = channels[c] + start;
@@ -87,6 +124,7 @@ void OutputGainSlew::process(juce::AudioBuffer<double>& buffer, double targetDec
                 samples[i] *= gains[i];
         }
     }
-    currentDecibels = remaining == 0.0 ? target : target - direction * remaining;
+    currentDecibels =
+        moving < numSamples ? target : target - direction * (remaining - numSamples * stepDecibels);
 }
 } // namespace tolvan

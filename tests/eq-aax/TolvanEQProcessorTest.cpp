@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 using namespace Steinberg;
@@ -115,6 +117,76 @@ TEST_F(TolvanEQProcessorTest, GainRampReachesItsTargetAtThe4775thSampleOnBothCha
     EXPECT_NEAR(18.0, decibels(0, 4774), 1e-4);
     EXPECT_NEAR(18.0, decibels(0, 5999), 1e-4);
     EXPECT_EQ(output[0], output[1]);
+}
+
+// The ramp as written out: the level moves a fixed step in dB per sample, snaps onto the target within
+// 0.1 dB, and every sample is scaled by 10^(level / 20) of its own.
+class LiteralGainRamp
+{
+public:
+    LiteralGainRamp(double sampleRate, double startLevel) : step(180.0 / sampleRate), level(startLevel) {}
+
+    double Next(double target)
+    {
+        if (std::fabs(level - target) < 0.1)
+            level = target;
+        else if (target > level)
+            level += step;
+        else if (level > target)
+            level -= step;
+        return std::pow(10.0, level / 20.0);
+    }
+
+private:
+    double step;
+    double level;
+};
+
+// The gain follows its literal per-sample form to within 1e-9 of each sample (-180 dB), over ramps up
+// and down, reversals, snaps and blocks of every length, at the table rates and another.
+TEST(TolvanEQGainRampTest, FollowsTheLiteralPerSampleRamp)
+{
+    const double targets[] = {18.0, -18.0, 0.4, 0.3, -0.1, 6.3, 6.3, -17.9, 0.0, 12.0, 11.9, -5.0};
+    const int32 blockSizes[] = {1, 17, 300, 64, 1000, 511, 3, 1024, 65, 129};
+    for (const double rate : {44100.0, 48000.0, 96000.0, 192000.0, 32000.0})
+    {
+        SCOPED_TRACE(rate);
+        // Two instances at the defaults: one moves its gain, the other's stays at 0 dB and shows what
+        // the bands gave.
+        EqHost ramped, flat;
+        ASSERT_TRUE(ramped.host.Setup(rate, 1024, 2, kSample64));
+        ASSERT_TRUE(flat.host.Setup(rate, 1024, 2, kSample64));
+        // Set before the first block, the gain lands at once; the ramps start from there.
+        LiteralGainRamp literal(rate, targets[0]);
+        double largest = 0.0;
+        double phase = 0.0;
+        for (int round = 0; round < 6; ++round)
+            for (size_t b = 0; b < std::size(blockSizes); ++b)
+            {
+                const double target = targets[(round * 7 + b) % std::size(targets)];
+                ramped.Set(params::kGain, target);
+                const int32 n = blockSizes[b];
+                std::vector<std::vector<double>> input(2, std::vector<double>(static_cast<size_t>(n)));
+                for (int32 i = 0; i < n; ++i, phase += 0.013)
+                {
+                    input[0][i] = 0.6 + 0.3 * std::sin(phase);
+                    input[1][i] = -0.5 + 0.2 * std::cos(3.0 * phase);
+                }
+                const auto out = ramped.host.Process64(input);
+                const auto bands = flat.host.Process64(input);
+                const double plainTarget = ramped.Processor().GetParam(params::kGain)->GetValue();
+                for (int32 i = 0; i < n; ++i)
+                {
+                    const double gain = literal.Next(plainTarget);
+                    for (int c = 0; c < 2; ++c)
+                    {
+                        const double expected = bands[c][i] * gain;
+                        largest = std::max(largest, std::fabs(out[c][i] - expected) / std::fabs(expected));
+                    }
+                }
+            }
+        EXPECT_LE(largest, 1e-9);
+    }
 }
 
 TEST_F(TolvanEQProcessorTest, MeterTicksEvery512StereoFramesOnTheMagnitude)

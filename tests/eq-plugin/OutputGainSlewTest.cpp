@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace
@@ -79,5 +80,57 @@ TEST(OutputGainSlewTest, ClearBuffersStayClearWhileTheLevelMoves)
     slew.process(silent, -18.0);
     EXPECT_TRUE(silent.hasBeenCleared());
     EXPECT_NEAR(slew.getCurrentDecibels(), -9.0, 1e-9);
+}
+} // namespace
+
+namespace
+{
+// The slew as written out: per sample, the level in dB moves a step towards the target, or lands on it
+// when less than a step is left, and the sample is scaled by 10^(level / 20) of its own.
+class LiteralSlew
+{
+public:
+    LiteralSlew(double sampleRate, double startDecibels)
+        : step(OutputGainSlew::decibelsPerSecond / sampleRate), level(startDecibels)
+    {
+    }
+
+    double next(double target)
+    {
+        if (std::abs(target - level) < step)
+            level = target;
+        else
+            level += target > level ? step : -step;
+        return level > OutputGainSlew::floorDecibels ? std::pow(10.0, level / 20.0) : 0.0;
+    }
+
+private:
+    double step;
+    double level;
+};
+
+// The gains follow the literal per-sample form to within 1e-9 (-180 dB) over ramps up and down,
+// reversals, landings and the floor, in blocks of every length.
+TEST(OutputGainSlewTest, FollowsTheLiteralPerSampleSlew)
+{
+    const double targets[] = {-18.0, 18.0, 0.0, 0.1, -0.3, 6.0, 6.0, -128.0, -127.5, 12.0, 11.9, -5.0};
+    const int blockSizes[] = {1, 17, 300, 64, 1000, 511, 3, 4096, 65, 129};
+    for (const double rate : {44100.0, 48000.0, 96000.0, 192000.0, 32000.0})
+    {
+        OutputGainSlew slew(rate, 3.0);
+        LiteralSlew literal(rate, 3.0);
+        double largest = 0.0;
+        for (int round = 0; round < 8; ++round)
+            for (size_t b = 0; b < std::size(blockSizes); ++b)
+            {
+                const double target = targets[(round * 7 + b) % std::size(targets)];
+                for (const double gain : gainsOf(slew, target, blockSizes[b], blockSizes[b]))
+                {
+                    const double expected = literal.next(target);
+                    largest = std::max(largest, std::abs(gain - expected) / std::max(expected, 1e-300));
+                }
+            }
+        EXPECT_LE(largest, 1e-9) << rate;
+    }
 }
 } // namespace

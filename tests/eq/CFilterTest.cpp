@@ -1,4 +1,5 @@
 #include "FilterProbe.h"
+#include "LiteralBand.h"
 
 #include "CHighShelf.h"
 #include "CHighpass.h"
@@ -681,5 +682,69 @@ TEST(CFilterTest, DecayedHistoryIsFlushedAtBlockEnds)
     {
         EXPECT_EQ(highpass.inputHistory[i], 0.0) << i;
         EXPECT_EQ(highpass.outputHistory[i], 0.0) << i;
+    }
+}
+
+namespace
+{
+// Drives a band and its literal form with the same automation (every control moving between blocks
+// of varied length, boosts turning into cuts, values past the table ends) and answers the largest
+// deviation of the band's output, relative to the output's peak.
+template <typename Band> double deviationFromLiteralForm(double rate)
+{
+    Band band;
+    LiteralBand<Band> literal;
+    band.prepare(rate);
+    literal.prepare(rate);
+    const int blockSizes[] = {1, 17, 300, 16, 1000, 257, 3, 512, 34};
+    const double lowest = band.getMinFrequency(), highest = band.getMaxFrequency();
+    double largest = 0.0, peak = 0.0, phase = 0.0;
+    int blockIndex = 0;
+    for (int round = 0; round < 8; ++round)
+        for (const int blockSize : blockSizes)
+        {
+            const double t = 0.41 * ++blockIndex;
+            const double gain = 17.0 * std::sin(t) * std::cos(0.3 * t);
+            const double frequency = lowest * 0.9 + (highest - lowest) * 0.55 * (1.0 + std::sin(0.7 * t));
+            const double q = 2.3 + 1.9 * std::cos(1.1 * t);
+            band.setGain(gain);
+            band.setFrequency(frequency);
+            band.setQ(q);
+            literal.setGain(gain);
+            literal.setFrequency(frequency);
+            literal.setQ(q);
+
+            std::vector<double> samples(static_cast<size_t>(blockSize));
+            for (double& sample : samples)
+            {
+                phase += 0.01 * 48000.0 / rate;
+                sample = 0.6 * std::sin(37.0 * phase) + 0.3 * std::sin(3.0 * phase);
+            }
+            std::vector<double> expected = samples;
+            band.process(samples.data(), blockSize);
+            literal.process(expected.data(), blockSize);
+            for (int i = 0; i < blockSize; ++i)
+            {
+                peak = std::max(peak, std::abs(expected[i]));
+                largest = std::max(largest, std::abs(samples[i] - expected[i]));
+            }
+        }
+    EXPECT_GT(peak, 0.1);
+    return largest / peak;
+}
+} // namespace
+
+// The update steps skip work that changes nothing and take their internal steps directly; what they
+// compute must stay what the algorithms state, to within -180 dB of the output.
+TEST(CFilterTest, UnderAutomationMatchesTheLiteralAlgorithmsAtEveryRate)
+{
+    for (const double rate : {44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0, 32000.0})
+    {
+        SCOPED_TRACE(rate);
+        EXPECT_LE(deviationFromLiteralForm<CParametric>(rate), 1e-9);
+        EXPECT_LE(deviationFromLiteralForm<CHighShelf>(rate), 1e-9);
+        EXPECT_LE(deviationFromLiteralForm<CLowShelf>(rate), 1e-9);
+        EXPECT_LE(deviationFromLiteralForm<CHighpass>(rate), 1e-9);
+        EXPECT_LE(deviationFromLiteralForm<CLowpass>(rate), 1e-9);
     }
 }

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <emmintrin.h>
+
+#include <cmath>
+
+namespace tolvan
+{
+// The largest magnitude of the samples and of `largest`, for the EQs' output meters. NaN fails every
+// comparison, so a non-finite sample never reaches it; the lanes are then folded exactly, as a maximum
+// does not round.
+inline double largestMagnitude(const double* samples, int count, double largest)
+{
+    const __m128d signBit = _mm_set1_pd(-0.0);
+    __m128d lanes[4] = {_mm_set1_pd(largest), _mm_set1_pd(largest), _mm_set1_pd(largest),
+                        _mm_set1_pd(largest)};
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+        for (int k = 0; k < 4; ++k)
+            lanes[k] = _mm_max_pd(_mm_andnot_pd(signBit, _mm_loadu_pd(samples + i + 2 * k)), lanes[k]);
+    alignas(16) double folded[8];
+    for (int k = 0; k < 4; ++k)
+        _mm_store_pd(folded + 2 * k, lanes[k]);
+    for (const double value : folded)
+        largest = value > largest ? value : largest;
+    for (; i < count; ++i)
+    {
+        const double sample = std::fabs(samples[i]);
+        largest = sample > largest ? sample : largest;
+    }
+    return largest;
+}
+} // namespace tolvan
