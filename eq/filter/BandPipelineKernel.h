@@ -8,6 +8,7 @@
 
 namespace
 {
+using tolvan::pipeline::ChangeList;
 using tolvan::pipeline::CoefficientChange;
 using tolvan::pipeline::Group;
 using tolvan::pipeline::Kernel;
@@ -163,31 +164,48 @@ template <typename Ops, int kGroups, int kMixGroup> struct PipelineKernel
         }
     }
 
+    // The changes of both lists not yet applied.
+    struct Pending
+    {
+        const CoefficientChange* next[2];
+        const CoefficientChange* end[2];
+
+        int nextStep() const
+        {
+            int step = -1;
+            for (int list = 0; list < 2; ++list)
+                if (next[list] != end[list] && (step < 0 || next[list]->step < step))
+                    step = next[list]->step;
+            return step;
+        }
+    };
+
     // Writes the changes due at step s into the pipeline; returns the step of the next one. Whole
     // vectors are written, so that the next step's reads take them straight from the stores.
-    [[gnu::always_inline]] static int applyChanges(Pipeline& p, int s, const CoefficientChange*& change,
-                                                   const CoefficientChange* end)
+    [[gnu::always_inline]] static int applyChanges(Pipeline& p, int s, Pending& pending)
     {
-        for (; change != end && change->step == s; ++change)
-        {
-            Group& group = p.groups[change->group];
-            const auto lanes = Ops::laneMask(change->lanes);
-            Ops::store(group.b0, Ops::withLanes(Ops::load(group.b0), lanes, change->b0));
-            Ops::store(group.b1, Ops::withLanes(Ops::load(group.b1), lanes, change->b1));
-            Ops::store(group.b2, Ops::withLanes(Ops::load(group.b2), lanes, change->b2));
-            Ops::store(group.a1, Ops::withLanes(Ops::load(group.a1), lanes, change->a1));
-            Ops::store(group.a2, Ops::withLanes(Ops::load(group.a2), lanes, change->a2));
-            Ops::store(group.k, Ops::withLanes(Ops::load(group.k), lanes, change->k));
-        }
-        return change != end ? change->step : -1;
+        for (int list = 0; list < 2; ++list)
+            for (auto& change = pending.next[list]; change != pending.end[list] && change->step == s;
+                 ++change)
+            {
+                Group& group = p.groups[change->group];
+                const auto lanes = Ops::laneMask(change->lanes);
+                const double* values = change->coefficients;
+                Ops::store(group.b0, Ops::withLanes(Ops::load(group.b0), lanes, values[0]));
+                Ops::store(group.b1, Ops::withLanes(Ops::load(group.b1), lanes, values[1]));
+                Ops::store(group.b2, Ops::withLanes(Ops::load(group.b2), lanes, values[2]));
+                Ops::store(group.a1, Ops::withLanes(Ops::load(group.a1), lanes, values[3]));
+                Ops::store(group.a2, Ops::withLanes(Ops::load(group.a2), lanes, values[4]));
+                Ops::store(group.k, Ops::withLanes(Ops::load(group.k), lanes, values[5]));
+            }
+        return pending.nextStep();
     }
 
     // The steps while the pipeline fills or drains: few, and kept apart from the plain loop so that
     // the plain loop alone decides what lives in registers.
     [[gnu::noinline]] static void runMasked(History& history, Pipeline& p, double* left, double* right,
                                             int numSamples, int begin, int end, int& nextChange,
-                                            const CoefficientChange*& change,
-                                            const CoefficientChange* lastChange)
+                                            Pending& pending)
     {
         if (begin >= end)
             return;
@@ -195,36 +213,36 @@ template <typename Ops, int kGroups, int kMixGroup> struct PipelineKernel
         for (int s = begin; s < end; ++s)
         {
             if (s == nextChange)
-                nextChange = applyChanges(p, s, change, lastChange);
+                nextChange = applyChanges(p, s, pending);
             step<true>(h, p, left, right, numSamples, s);
         }
         history = h;
     }
 
     static void run(Pipeline& p, double* left, double* right, int numSamples, int firstStep, int endStep,
-                    const CoefficientChange* changes, int numChanges)
+                    ChangeList changes, ChangeList moreChanges)
     {
         History history;
         load(p, history);
-        const CoefficientChange* change = changes;
-        const CoefficientChange* const lastChange = changes + numChanges;
-        int nextChange = numChanges > 0 ? changes->step : -1;
+        Pending pending{{changes.changes, moreChanges.changes},
+                        {changes.changes + changes.count, moreChanges.changes + moreChanges.count}};
+        int nextChange = pending.nextStep();
         // Filling and draining steps leave the lanes outside the block untouched; the rest run plain.
         const int plainBegin = smaller(larger(firstStep, kDelay), endStep);
         const int plainEnd = larger(smaller(endStep, numSamples), plainBegin);
 
-        runMasked(history, p, left, right, numSamples, firstStep, plainBegin, nextChange, change, lastChange);
+        runMasked(history, p, left, right, numSamples, firstStep, plainBegin, nextChange, pending);
         {
             History h = history;
             for (int s = plainBegin; s < plainEnd; ++s)
             {
                 if (s == nextChange) [[unlikely]]
-                    nextChange = applyChanges(p, s, change, lastChange);
+                    nextChange = applyChanges(p, s, pending);
                 step<false>(h, p, left, right, numSamples, s);
             }
             history = h;
         }
-        runMasked(history, p, left, right, numSamples, plainEnd, endStep, nextChange, change, lastChange);
+        runMasked(history, p, left, right, numSamples, plainEnd, endStep, nextChange, pending);
         store(p, history);
     }
 };

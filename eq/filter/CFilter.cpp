@@ -453,6 +453,118 @@ bool CFilter::glide()
     return moved;
 }
 
+void CFilter::copyWorkingCoefficients(double* row) const
+{
+    using namespace lowShelfSteps;
+    row[0] = b[0];
+    row[1] = b[1];
+    row[2] = b[2];
+    row[3] = a[1];
+    row[4] = a[2];
+    row[kSecondSection - 1] = 1.0;
+    row[kSecondSection] = b[3];
+    row[kSecondSection + 1] = b[4];
+    row[kSecondSection + 2] = b[5];
+    row[kSecondSection + 3] = a[4];
+    row[kSecondSection + 4] = a[5];
+    row[kMixGain] = layout == kLayoutTwoBiquadsMixed ? mixGain : 1.0;
+}
+
+void CFilter::updateStepsOneByOne(const ControlTargets& goals, int count,
+                                  double (*working)[lowShelfSteps::kRowLength])
+{
+    for (int n = 0; n < count; ++n)
+    {
+        updateStepTowards(goals);
+        copyWorkingCoefficients(working[n]);
+    }
+}
+
+bool CFilter::beginUpdateSteps(const ControlTargets& goals, int count, lowShelfSteps::Batch& batch)
+{
+    using namespace lowShelfSteps;
+    static_assert(kTableCoefficients == kMaxTableCoefficients, "a row holds the low shelf's coefficients");
+    if (layout != kLayoutTwoBiquadsMixed || positionRows == nullptr ||
+        coefficientCount != kTableCoefficients || !(sampleRate == tablesRate) || wiredLayout != layout ||
+        count < 1 || count > kMaxSteps)
+        return false;
+
+    // The ramps, as updateStepTowards takes them. Once a step moves no control value, the later ones
+    // (towards the same goals) move none either: the steps that reinterpolate come first.
+    int ramped = 0;
+    for (; ramped < count; ++ramped)
+    {
+        bool changed = false;
+        if (!(goals.gain == gain))
+        {
+            gain = rampedToward(gain, goals.gain);
+            changed = true;
+        }
+        if (!(goals.frequency == frequency))
+        {
+            frequency = rampedToward(frequency, goals.frequency);
+            changed = true;
+        }
+        if (!(goals.q == q))
+        {
+            q = goals.q;
+            changed = true;
+        }
+        if (!changed)
+            break;
+        batch.gains[ramped] = gain;
+        batch.frequencies[ramped] = frequency;
+    }
+    for (int n = ramped; n < kMaxSteps; ++n)
+    {
+        batch.gains[n] = gain;
+        batch.frequencies[n] = frequency;
+    }
+
+    batch.rows = positionRows;
+    batch.gainSteps = gainSteps.get();
+    batch.gainInverseWidths = gainInverseWidths.get();
+    batch.frequencySteps = frequencySteps.get();
+    batch.frequencyInverseWidths = frequencyInverseWidths.get();
+    batch.numGainSteps = numGainSteps;
+    batch.numFrequencySteps = numFrequencySteps;
+    batch.cutOffset = kLowShelfCutOffset;
+    batch.numSteps = count;
+    batch.numRamped = ramped;
+    batch.smoothing = smoothing / kLowShelfSmoothingDivisor;
+    batch.keep = 1.0 - batch.smoothing;
+    for (int c = 0; c < kTableCoefficients; ++c)
+        batch.targets[rowSlotOf(c)] = targets[c];
+    batch.targets[kSecondSection - 1] = 1.0;
+    batch.targets[kMixGain] = targets[kTableCoefficients];
+    copyWorkingCoefficients(batch.working);
+    return true;
+}
+
+void CFilter::finishUpdateSteps(const lowShelfSteps::Batch& batch)
+{
+    using namespace lowShelfSteps;
+    if (batch.numRamped > 0)
+    {
+        for (int c = 0; c < kTableCoefficients; ++c)
+            targets[c] = batch.targets[rowSlotOf(c)];
+        targets[kTableCoefficients] = batch.targets[kMixGain];
+    }
+    const double* working = batch.working;
+    b[0] = working[0];
+    b[1] = working[1];
+    b[2] = working[2];
+    a[1] = working[3];
+    a[2] = working[4];
+    b[3] = working[kSecondSection];
+    b[4] = working[kSecondSection + 1];
+    b[5] = working[kSecondSection + 2];
+    a[4] = working[kSecondSection + 3];
+    a[5] = working[kSecondSection + 4];
+    mixGain = working[kMixGain];
+    resting = !(batch.numRamped == batch.numSteps || batch.lastStepMoved);
+}
+
 namespace
 {
 // Bit for bit, so that only values that give the same results count as equal (not 0 and -0, and
@@ -491,20 +603,15 @@ bool CFilter::standsLike(const CFilter& other) const
            sameBits(a, other.a) && sameBits(rateTables, other.rateTables);
 }
 
-bool CFilter::updateStepWithTwin(CFilter& twin, bool standingAlike)
+bool CFilter::computesLike(const CFilter& twin, const ControlTargets& goals, const ControlTargets& twinGoals,
+                           bool standingAlike) const
 {
-    const ControlTargets goals = readTargets();
-    const ControlTargets twinGoals = twin.readTargets();
-    const bool alike = sameBits(goals.gain, twinGoals.gain) &&
-                       sameBits(goals.frequency, twinGoals.frequency) && sameBits(goals.q, twinGoals.q) &&
-                       (standingAlike || twin.standsLike(*this));
-    updateStepTowards(goals);
-    if (!alike)
-    {
-        twin.updateStepTowards(twinGoals);
-        return false;
-    }
-    // The same arithmetic on the same values: its result, without computing it again.
+    return sameBits(goals.gain, twinGoals.gain) && sameBits(goals.frequency, twinGoals.frequency) &&
+           sameBits(goals.q, twinGoals.q) && (standingAlike || twin.standsLike(*this));
+}
+
+void CFilter::copyStepResultsTo(CFilter& twin) const
+{
     twin.gain = gain;
     twin.frequency = frequency;
     twin.q = q;
@@ -513,7 +620,6 @@ bool CFilter::updateStepWithTwin(CFilter& twin, bool standingAlike)
     std::copy(std::begin(b), std::end(b), std::begin(twin.b));
     std::copy(std::begin(a), std::end(a), std::begin(twin.a));
     twin.resting = resting;
-    return true;
 }
 
 const double* CFilter::getGainSteps() const

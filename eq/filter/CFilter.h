@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LowShelfSteps.h"
+
 #include <atomic>
 #include <cstdint>
 #include <limits>
@@ -141,6 +143,9 @@ protected:
     double tablesRate = std::numeric_limits<double>::quiet_NaN();
     // The layout the coefficient pointers were last assigned for (none yet).
     std::int16_t wiredLayout = -1;
+    // Where the band type has them (set by selectTables): the tables of the rate position by position,
+    // all coefficients of one position side by side, for interpolating several update steps at once.
+    const double* positionRows = nullptr;
 
 private:
     friend struct StereoBandChainAccess;
@@ -165,13 +170,25 @@ private:
     };
     ControlTargets readTargets() const;
     void updateStepTowards(const ControlTargets& goals);
+    // Several update steps at once, towards goals read once for all of them: what as many calls of
+    // updateStepTowards compute. beginUpdateSteps ramps the control values of the next count steps (at
+    // most lowShelfSteps::kMaxSteps) and hands them to the batch; a kernel interpolates and glides
+    // (LowShelfSteps.h); finishUpdateSteps takes the results back. False, with nothing done, where the
+    // band has no rows of positions: then updateStepsOneByOne.
+    bool beginUpdateSteps(const ControlTargets& goals, int count, lowShelfSteps::Batch& batch);
+    void finishUpdateSteps(const lowShelfSteps::Batch& batch);
+    // working[n] receives the working coefficients after step n, as a row of the batch.
+    void updateStepsOneByOne(const ControlTargets& goals, int count,
+                             double (*working)[lowShelfSteps::kRowLength]);
+    void copyWorkingCoefficients(double* row) const;
     // The glide of one update step; answers whether any working value moved.
     bool glide();
-    // The update step of this filter and of the other channel's filter of the same band, due at the
-    // same sample. When both stand exactly alike (known to, or found so) and read the same targets,
-    // the twin takes this one's result instead of interpolating the same coefficients again. Answers
-    // whether they stand alike afterwards.
-    bool updateStepWithTwin(CFilter& twin, bool standingAlike);
+    // Whether the other channel's filter of the same band, due to step at the same samples, would compute
+    // exactly what this one computes: both stand exactly alike (known to, or found so) and read the same
+    // targets. Then copyStepResultsTo hands it this one's results instead of computing them again.
+    bool computesLike(const CFilter& twin, const ControlTargets& goals, const ControlTargets& twinGoals,
+                      bool standingAlike) const;
+    void copyStepResultsTo(CFilter& twin) const;
     bool standsLike(const CFilter& other) const;
     void processBiquad(double* samples, int numSamples);
     void processBiquadFirstOrder(double* samples, int numSamples);

@@ -24,6 +24,7 @@ void CLowShelf::selectTables()
     coefficientCount = kCoefficientCount;
     for (int c = 0; c < kCoefficientCount; ++c)
         rateTables[c] = coefficientTables::lowShelf[column][c];
+    positionRows = coefficientTables::lowShelfRows(column);
 }
 
 } // namespace tolvan

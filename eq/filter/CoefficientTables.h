@@ -19,4 +19,10 @@ extern const double* const lowShelf[kNumRateColumns][10];
 extern const double* const highpass[kNumRateColumns][8];
 extern const double* const lowpass[kNumRateColumns][8];
 
+// The low shelf's tables again, position by position, as the batched update steps read them: one row of
+// lowShelfSteps::kRowLength doubles per position (see LowShelfSteps.h), the coefficients in the
+// order the pipeline takes them, so that a step reads each corner of its interpolation in one go.
+inline constexpr int kLowShelfPositions = 96;
+const double* lowShelfRows(int column);
+
 } // namespace tolvan::coefficientTables

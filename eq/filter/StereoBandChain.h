@@ -3,6 +3,7 @@
 #include "BandPipeline.h"
 #include "CFilter.h"
 #include "InstructionSets.h"
+#include "LowShelfSteps.h"
 
 namespace tolvan
 {
@@ -26,11 +27,26 @@ public:
     struct Workspace
     {
         static constexpr int kWindow = 128; // samples of update steps gathered at a time
+        // The most update steps of one filter within a window: one per 17 samples on the low shelf.
+        static constexpr int kMaxStepsPerWindow = kWindow / (CFilter::kLowShelfUpdatePeriod + 1) + 1;
+        static_assert(kMaxStepsPerWindow <= lowShelfSteps::kMaxSteps, "a batch takes a window's steps");
         // At most one update per 17 samples on the low shelf, and one left over from the window before.
         static constexpr int kCapacity = 2 * pipeline::kMaxSections * (kWindow / 16 + 2);
+        // The low shelf's changes of a window when its channels step together, both channels' sections
+        // at each of its steps, and those left over from the window before.
+        static constexpr int kShelfCapacity = 2 * 2 * (kMaxStepsPerWindow + 1);
 
         pipeline::Pipeline pipeline;
+        // The changes gathered for the kernel, in two lists: the low shelf's, in order of their steps,
+        // and the others.
         pipeline::CoefficientChange changes[kCapacity];
+        pipeline::CoefficientChange shelfChanges[kShelfCapacity];
+        // The update steps of a band's two channels, taken together.
+        lowShelfSteps::Batch batches[2];
+        // The coefficients the changes point to: after each update step of a window, and of the
+        // window before (whose last changes may apply in this one).
+        static constexpr int kRowsPerWindow = 2 * kNumBands * kMaxStepsPerWindow;
+        double rows[2][kRowsPerWindow][lowShelfSteps::kRowLength];
     };
 
     // Audio thread. bands[k][c] is band k of the chain on channel c. A band bypassed on both channels
