@@ -453,23 +453,6 @@ bool CFilter::glide()
     return moved;
 }
 
-void CFilter::copyWorkingCoefficients(double* row) const
-{
-    using namespace lowShelfSteps;
-    row[0] = b[0];
-    row[1] = b[1];
-    row[2] = b[2];
-    row[3] = a[1];
-    row[4] = a[2];
-    row[kSecondSection - 1] = 1.0;
-    row[kSecondSection] = b[3];
-    row[kSecondSection + 1] = b[4];
-    row[kSecondSection + 2] = b[5];
-    row[kSecondSection + 3] = a[4];
-    row[kSecondSection + 4] = a[5];
-    row[kMixGain] = layout == kLayoutTwoBiquadsMixed ? mixGain : 1.0;
-}
-
 void CFilter::updateStepsOneByOne(const ControlTargets& goals, int count,
                                   double (*working)[lowShelfSteps::kRowLength])
 {

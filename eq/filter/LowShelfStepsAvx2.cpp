@@ -4,5 +4,5 @@
 
 tolvan::lowShelfSteps::Kernel tolvan::lowShelfSteps::avx2FmaKernel()
 {
-    return &runSteps;
+    return &LowShelfStepsKernel<4, 4>::run;
 }

@@ -4,5 +4,5 @@
 
 tolvan::lowShelfSteps::Kernel tolvan::lowShelfSteps::avx512VlKernel()
 {
-    return &runSteps;
+    return &LowShelfStepsKernel<8, 4>::run;
 }

@@ -3,5 +3,5 @@
 
 tolvan::lowShelfSteps::Kernel tolvan::lowShelfSteps::sse2Kernel()
 {
-    return &runSteps;
+    return &LowShelfStepsKernel<2, 2>::run;
 }

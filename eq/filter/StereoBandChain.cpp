@@ -34,6 +34,7 @@ struct BandChannel
     int channel = 0;
     int firstSection = 0;
     int numSections = 0;
+    int interval = 0;     // samples from one update step to the next
     int samplesDone = 0;  // of this block, counted at the band's first section
     int nextUpdate = 0;   // the sample before which the band's coefficients change
     bool settled = false; // no update step of the block would change the band: none runs
@@ -177,7 +178,8 @@ public:
                 ++numSections;
             const int parts = StereoBandChain::kLayouts[k] == CFilter::kLayoutBiquad ? 1 : 2;
             for (int c = 0; c < 2; ++c)
-                bandChannels[numBandChannels++] = {bands[k][c], c, numSections, parts, 0, 0};
+                bandChannels[numBandChannels++] = {bands[k][c], c, numSections, parts,
+                                                   Access::stepInterval(*bands[k][c])};
             for (int part = 0; part < parts; ++part)
                 sections[numSections++] = {{bands[k][0], bands[k][1]}, part};
             if (mixed)
@@ -267,36 +269,36 @@ void runPipeline(PipelinePlan& plan, pipeline::Kernel kernel, lowShelfSteps::Ker
                                   const double(*rightRows)[kRowLength], pipeline::CoefficientChange* to,
                                   int& numTo)
         {
-            const int interval = Access::stepInterval(*band.filter);
-            for (int n = 0; n < count; ++n)
-                for (int j = band.firstSection; j < band.firstSection + band.numSections; ++j)
+            // Each section takes its coefficients one step after the one before it.
+            constexpr int kMaxPerStep = 2;
+            int group[kMaxPerStep], leftLanes[kMaxPerStep], offset[kMaxPerStep];
+            for (int i = 0; i < band.numSections; ++i)
+            {
+                const int j = band.firstSection + i;
+                const int firstLane = (j % 2) * 2;
+                group[i] = j / 2;
+                leftLanes[i] = leftRows == rightRows ? 3 << firstLane : 1 << (firstLane + band.channel);
+                offset[i] = plan.sections[j].part == 0 ? 0 : lowShelfSteps::kSecondSection;
+            }
+            for (int n = 0, at = band.nextUpdate + band.firstSection; n < count; ++n, at += band.interval)
+                for (int i = 0; i < band.numSections; ++i)
                 {
-                    const int firstLane = (j % 2) * 2;
-                    const int offset = plan.sections[j].part == 0 ? 0 : lowShelfSteps::kSecondSection;
-                    const int at = band.nextUpdate + n * interval + j;
-                    if (leftRows == rightRows)
-                    {
-                        to[numTo++] = {at, j / 2, 3 << firstLane, leftRows[n] + offset};
-                        continue;
-                    }
-                    const int lane = firstLane + band.channel;
-                    to[numTo++] = {at, j / 2, 1 << lane, leftRows[n] + offset};
-                    if (rightRows != nullptr)
-                        to[numTo++] = {at, j / 2, 2 << lane, rightRows[n] + offset};
+                    to[numTo++] = {at + i, group[i], leftLanes[i], leftRows[n] + offset[i]};
+                    if (rightRows != nullptr && rightRows != leftRows)
+                        to[numTo++] = {at + i, group[i], leftLanes[i] << 1, rightRows[n] + offset[i]};
                 }
         };
         const auto moveOn = [](BandChannel& band, int count)
         {
-            const int interval = Access::stepInterval(*band.filter);
-            band.samplesDone = band.nextUpdate + (count - 1) * interval;
-            band.nextUpdate = band.samplesDone + interval;
+            band.samplesDone = band.nextUpdate + (count - 1) * band.interval;
+            band.nextUpdate = band.samplesDone + band.interval;
         };
         // How many of the band's update steps fall before the window's end (a handful at most).
         const auto stepsDue = [windowEnd](const BandChannel& band)
         {
-            const int interval = Access::stepInterval(*band.filter);
             int count = 0;
-            for (int at = band.nextUpdate; at < windowEnd && count < lowShelfSteps::kMaxSteps; at += interval)
+            for (int at = band.nextUpdate; at < windowEnd && count < lowShelfSteps::kMaxSteps;
+                 at += band.interval)
                 ++count;
             return count;
         };
