@@ -35,6 +35,7 @@ struct BandChannel
     int firstSection = 0;
     int numSections = 0;
     int interval = 0;     // samples from one update step to the next
+    bool mixing = false;  // the low shelf, whose changes come in a list of their own
     int samplesDone = 0;  // of this block, counted at the band's first section
     int nextUpdate = 0;   // the sample before which the band's coefficients change
     bool settled = false; // no update step of the block would change the band: none runs
@@ -102,9 +103,13 @@ struct StereoBandChainAccess
     // one) in the given lanes of `group`.
     static void loadCoefficients(Pipeline& p, const CFilter* filter, int part, int group, int lanes)
     {
-        double row[kRowLength] = {1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0};
+        static constexpr double passThrough[kRowLength] = {1.0, 0.0, 0.0, 0.0, 0.0, 1.0,
+                                                           1.0, 0.0, 0.0, 0.0, 0.0, 1.0};
+        double row[kRowLength];
         if (filter != nullptr)
             filter->copyWorkingCoefficients(row);
+        else
+            std::copy(std::begin(passThrough), std::end(passThrough), row);
         const double* values = row + (part == 0 ? 0 : lowShelfSteps::kSecondSection);
         auto& into = p.groups[group];
         for (int lane = 0; lane < pipeline::kLanes; ++lane)
@@ -178,8 +183,8 @@ public:
                 ++numSections;
             const int parts = StereoBandChain::kLayouts[k] == CFilter::kLayoutBiquad ? 1 : 2;
             for (int c = 0; c < 2; ++c)
-                bandChannels[numBandChannels++] = {bands[k][c], c, numSections, parts,
-                                                   Access::stepInterval(*bands[k][c])};
+                bandChannels[numBandChannels++] = {
+                    bands[k][c], c, numSections, parts, Access::stepInterval(*bands[k][c]), mixed};
             for (int part = 0; part < parts; ++part)
                 sections[numSections++] = {{bands[k][0], bands[k][1]}, part};
             if (mixed)
@@ -311,13 +316,10 @@ void runPipeline(PipelinePlan& plan, pipeline::Kernel kernel, lowShelfSteps::Ker
         {
             auto& leftBand = plan.bandChannels[i];
             auto& rightBand = plan.bandChannels[i + 1];
-            const bool mixing = Access::layoutOf(*leftBand.filter) == CFilter::kLayoutTwoBiquadsMixed;
-            for (;;)
+            while (std::min(leftBand.nextUpdate, rightBand.nextUpdate) < windowEnd)
             {
                 const int leftCount = stepsDue(leftBand);
                 const int rightCount = stepsDue(rightBand);
-                if (leftCount == 0 && rightCount == 0)
-                    break;
                 batches[0].glided = rows + numRows;
                 numRows += leftCount;
                 batches[1].glided = rows + numRows;
@@ -333,7 +335,7 @@ void runPipeline(PipelinePlan& plan, pipeline::Kernel kernel, lowShelfSteps::Ker
                         rightRows = batches[1].glided;
                         numRows += rightCount;
                     }
-                    if (mixing)
+                    if (leftBand.mixing)
                         schedule(leftBand, leftCount, batches[0].glided, rightRows, shelfChanges,
                                  numShelfChanges);
                     else
