@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
+#include <limits>
 #include <typeinfo>
 #include <iterator>
 
@@ -230,24 +232,27 @@ void CFilter::processTwoBiquadsMixed(double* samples, int numSamples)
 }
 
 // Once per block: a NaN or inf that reached the history would otherwise recirculate for good, and
-// decaying silence would otherwise end up in denormals.
+// decaying silence would otherwise end up in denormals. Two values at a time: this runs for every
+// filter at every block.
 void CFilter::clearUnusableHistory()
 {
-    bool finite = true;
-    for (int i = 0; i < kHistorySize; ++i)
-        finite = finite && std::isfinite(inputHistory[i]) && std::isfinite(outputHistory[i]);
-    if (!finite)
+    static_assert(kHistorySize % 2 == 0, "whole pairs");
+    const __m128d sign = _mm_set1_pd(-0.0);
+    const __m128d largest = _mm_set1_pd(std::numeric_limits<double>::max());
+    const __m128d floor = _mm_set1_pd(kHistoryFloor);
+    __m128d finite = _mm_castsi128_pd(_mm_set1_epi32(-1));
+    for (double* history : {inputHistory, outputHistory})
+        for (int i = 0; i < kHistorySize; i += 2)
+        {
+            const __m128d value = _mm_loadu_pd(history + i);
+            const __m128d magnitude = _mm_andnot_pd(sign, value);
+            finite = _mm_and_pd(finite, _mm_cmple_pd(magnitude, largest)); // false for NaN and inf
+            _mm_storeu_pd(history + i, _mm_andnot_pd(_mm_cmplt_pd(magnitude, floor), value));
+        }
+    if (_mm_movemask_pd(finite) != 3)
     {
         std::fill(std::begin(inputHistory), std::end(inputHistory), 0.0);
         std::fill(std::begin(outputHistory), std::end(outputHistory), 0.0);
-        return;
-    }
-    for (int i = 0; i < kHistorySize; ++i)
-    {
-        if (std::fabs(inputHistory[i]) < kHistoryFloor)
-            inputHistory[i] = 0.0;
-        if (std::fabs(outputHistory[i]) < kHistoryFloor)
-            outputHistory[i] = 0.0;
     }
 }
 
@@ -386,16 +391,6 @@ void CFilter::updateCoefficients()
         wiredLayout = layout;
     }
     interpolateCoefficients();
-}
-
-CFilter::ControlTargets CFilter::readTargets() const
-{
-#if TOLVAN_FILTER_AAX
-    const double newQTarget = q;
-#else
-    const double newQTarget = qTarget.load(relaxed);
-#endif
-    return {gainTarget.load(relaxed), frequencyTarget.load(relaxed), newQTarget};
 }
 
 void CFilter::updateStep()
@@ -599,9 +594,14 @@ void CFilter::copyStepResultsTo(CFilter& twin) const
     twin.frequency = frequency;
     twin.q = q;
     twin.mixGain = mixGain;
-    std::copy(std::begin(targets), std::end(targets), std::begin(twin.targets));
-    std::copy(std::begin(b), std::end(b), std::begin(twin.b));
-    std::copy(std::begin(a), std::end(a), std::begin(twin.a));
+    // Element by element: a few doubles, copied in place rather than through a library call.
+    for (int i = 0; i < kMaxTargets; ++i)
+        twin.targets[i] = targets[i];
+    for (int i = 0; i < 6; ++i)
+    {
+        twin.b[i] = b[i];
+        twin.a[i] = a[i];
+    }
     twin.resting = resting;
 }
 

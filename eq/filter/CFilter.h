@@ -168,7 +168,16 @@ private:
     {
         double gain, frequency, q;
     };
-    ControlTargets readTargets() const;
+    ControlTargets readTargets() const
+    {
+#if TOLVAN_FILTER_AAX
+        const double newQTarget = q;
+#else
+        const double newQTarget = qTarget.load(std::memory_order_relaxed);
+#endif
+        return {gainTarget.load(std::memory_order_relaxed), frequencyTarget.load(std::memory_order_relaxed),
+                newQTarget};
+    }
     void updateStepTowards(const ControlTargets& goals);
     // Several update steps at once, towards goals read once for all of them: what as many calls of
     // updateStepTowards compute. beginUpdateSteps ramps the control values of the next count steps (at
