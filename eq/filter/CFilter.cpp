@@ -30,9 +30,21 @@ inline void locateOnSteps(double value, const double* steps, const double* inver
     if (clamped > steps[count - 1])
         clamped = steps[count - 1];
     // The positions are ascending, so the leading positions at or below the value are all of them:
-    // counted without a branch that depends on where the value lies.
-    int i = 0;
-    for (int j = 1; j <= count - 1; ++j)
+    // counted without a branch that depends on where the value lies, two at a time in two running
+    // sums (a comparison that holds is all ones, -1), so that no long chain of additions forms.
+    const __m128d at = _mm_set1_pd(clamped);
+    __m128i below0 = _mm_setzero_si128(), below1 = _mm_setzero_si128();
+    int j = 1;
+    for (; j + 3 <= count - 1; j += 4)
+    {
+        below0 = _mm_sub_epi64(below0, _mm_castpd_si128(_mm_cmpge_pd(at, _mm_loadu_pd(steps + j))));
+        below1 = _mm_sub_epi64(below1, _mm_castpd_si128(_mm_cmpge_pd(at, _mm_loadu_pd(steps + j + 2))));
+    }
+    for (; j + 1 <= count - 1; j += 2)
+        below0 = _mm_sub_epi64(below0, _mm_castpd_si128(_mm_cmpge_pd(at, _mm_loadu_pd(steps + j))));
+    const __m128i below = _mm_add_epi64(below0, below1);
+    int i = _mm_cvtsi128_si32(below) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(below, below));
+    if (j <= count - 1)
         i += clamped >= steps[j] ? 1 : 0;
     index = std::min(i, count - 2);
     fraction = inverseWidths != nullptr ? (clamped - steps[index]) * inverseWidths[index]
@@ -462,7 +474,7 @@ bool CFilter::beginUpdateSteps(const ControlTargets& goals, int count, lowShelfS
 {
     using namespace lowShelfSteps;
     static_assert(kTableCoefficients == kMaxTableCoefficients, "a row holds the low shelf's coefficients");
-    if (layout != kLayoutTwoBiquadsMixed || positionRows == nullptr ||
+    if (layout != kLayoutTwoBiquadsMixed || sectionRows == nullptr ||
         coefficientCount != kTableCoefficients || !(sampleRate == tablesRate) || wiredLayout != layout ||
         count < 1 || count > kMaxSteps)
         return false;
@@ -499,7 +511,7 @@ bool CFilter::beginUpdateSteps(const ControlTargets& goals, int count, lowShelfS
         batch.frequencies[n] = frequency;
     }
 
-    batch.rows = positionRows;
+    batch.rows = sectionRows;
     batch.gainSteps = gainSteps.get();
     batch.gainInverseWidths = gainInverseWidths.get();
     batch.frequencySteps = frequencySteps.get();
@@ -753,7 +765,57 @@ void CFilter::interpolateCoefficients()
     // The results go straight into the targets: nothing reads them before the next glide. Those past
     // the layout's count stay as they are, never read.
     double* const result = targets;
-    if (qAxis)
+    if (positionRows != nullptr && positionRowLength % 2 == 0 && positionRowLength >= coefficientCount &&
+        positionRowLength <= kMaxTableCoefficients)
+    {
+        // Two coefficients at a time, each with the arithmetic of the tables' loops below.
+        const int length = positionRowLength;
+        const auto row = [this, &index, length](int f, int g, int qi)
+        { return positionRows + index(f, g, qi) * length; };
+        const auto mix = [](__m128d keep, const double* a, __m128d fraction, const double* b)
+        { return _mm_add_pd(_mm_mul_pd(keep, _mm_loadu_pd(a)), _mm_mul_pd(fraction, _mm_loadu_pd(b))); };
+        const auto blend = [](__m128d keep, __m128d a, __m128d fraction, __m128d b)
+        { return _mm_add_pd(_mm_mul_pd(keep, a), _mm_mul_pd(fraction, b)); };
+        const __m128d kQ = _mm_set1_pd(keepQ), wQ = _mm_set1_pd(fQ), kG = _mm_set1_pd(keepG);
+        const __m128d wG = _mm_set1_pd(fG), kF = _mm_set1_pd(keepF), wF = _mm_set1_pd(fF);
+        if (qAxis)
+        {
+            const double* at[2][2][2]; // [frequency side][gain side][q side]
+            for (int side = 0; side < 2; ++side)
+                for (int g = 0; g < 2; ++g)
+                    for (int qi = 0; qi < 2; ++qi)
+                        at[side][g][qi] = row(iF + side, iG + g, iQ + qi);
+            for (int c = 0; c < length; c += 2)
+            {
+                __m128d level[2];
+                for (int side = 0; side < 2; ++side)
+                {
+                    const __m128d low = mix(kQ, at[side][0][0] + c, wQ, at[side][0][1] + c);
+                    const __m128d high = mix(kQ, at[side][1][0] + c, wQ, at[side][1][1] + c);
+                    level[side] = blend(kG, low, wG, high);
+                }
+                _mm_storeu_pd(result + c, blend(kF, level[0], wF, level[1]));
+            }
+        }
+        else if (gainAxis)
+        {
+            const double* low = row(iF, iG, 0);
+            const double* high = row(iF, iG + 1, 0);
+            for (int c = 0; c < length; c += 2)
+            {
+                const __m128d level0 = mix(kG, low + c, wG, high + c);
+                const __m128d level1 = mix(kG, low + length + c, wG, high + length + c);
+                _mm_storeu_pd(result + c, blend(kF, level0, wF, level1));
+            }
+        }
+        else if (frequencyAxis)
+        {
+            const double* low = row(iF, 0, 0);
+            for (int c = 0; c < length; c += 2)
+                _mm_storeu_pd(result + c, mix(kF, low + c, wF, low + length + c));
+        }
+    }
+    else if (qAxis)
     {
         int corners[2][2][2]; // [frequency side][gain side][q side]
         for (int side = 0; side < 2; ++side)

@@ -144,8 +144,12 @@ protected:
     // The layout the coefficient pointers were last assigned for (none yet).
     std::int16_t wiredLayout = -1;
     // Where the band type has them (set by selectTables): the tables of the rate position by position,
-    // all coefficients of one position side by side, for interpolating several update steps at once.
+    // the coefficients of a position side by side in table order, positionRowLength doubles a row
+    // (an even count), so that the interpolation takes two coefficients at a time.
     const double* positionRows = nullptr;
+    int positionRowLength = 0;
+    // The low shelf's: its rows as its batched update steps read them (see LowShelfSteps.h).
+    const double* sectionRows = nullptr;
 
 private:
     friend struct StereoBandChainAccess;
