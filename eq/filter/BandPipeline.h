@@ -57,8 +57,13 @@ struct ChangeList
 // left/right into section 0 and writes the last section's result for sample s - (2 numGroups - 1).
 // Lanes whose sample lies outside the block keep their history. The changes of both lists all lie
 // within [firstStep, endStep); two changes of the same step touch different lanes.
+//
+// mixChanges change both sections of the mixing band at once: its first section (lanes 2-3 of the
+// group before the mix group) from their step on, its second (lanes 0-1 of the mix group) from the
+// step after, as its place one section further on asks. Their `lanes` name channels (bit 0 left, bit 1
+// right), their coefficients the first section's six values and then the second's; `group` is unused.
 using Kernel = void (*)(Pipeline& pipeline, double* left, double* right, int numSamples, int firstStep,
-                        int endStep, ChangeList changes, ChangeList moreChanges);
+                        int endStep, ChangeList changes, ChangeList mixChanges);
 
 // Null when the pipeline's shape has no kernel (it always has one for 1 to kMaxGroups groups).
 Kernel sse2Kernel(int numGroups, int mixGroup);

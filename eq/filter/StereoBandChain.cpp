@@ -254,9 +254,9 @@ void runPipeline(PipelinePlan& plan, pipeline::Kernel kernel, lowShelfSteps::Ker
     }
 
     pipeline::CoefficientChange* const changes = workspace.changes;
-    pipeline::CoefficientChange* const shelfChanges = workspace.shelfChanges;
+    pipeline::CoefficientChange* const mixChanges = workspace.mixChanges;
     int numChanges = 0;
-    int numShelfChanges = 0;
+    int numMixChanges = 0;
     const int endStep = numSamples + plan.numSections - 1;
     int step = 0;
     int window = 0;
@@ -292,6 +292,18 @@ void runPipeline(PipelinePlan& plan, pipeline::Kernel kernel, lowShelfSteps::Ker
                     if (rightRows != nullptr && rightRows != leftRows)
                         to[numTo++] = {at + i, group[i], leftLanes[i] << 1, rightRows[n] + offset[i]};
                 }
+        };
+        // The same for the mixing band, both of whose sections one change sets (see BandPipeline.h).
+        const auto scheduleMixing = [&](const BandChannel& band, int count,
+                                        const double(*leftRows)[kRowLength],
+                                        const double(*rightRows)[kRowLength])
+        {
+            for (int n = 0, at = band.nextUpdate + band.firstSection; n < count; ++n, at += band.interval)
+            {
+                mixChanges[numMixChanges++] = {at, 0, leftRows == rightRows ? 3 : 1, leftRows[n]};
+                if (rightRows != leftRows)
+                    mixChanges[numMixChanges++] = {at, 0, 2, rightRows[n]};
+            }
         };
         const auto moveOn = [](BandChannel& band, int count)
         {
@@ -336,8 +348,7 @@ void runPipeline(PipelinePlan& plan, pipeline::Kernel kernel, lowShelfSteps::Ker
                         numRows += rightCount;
                     }
                     if (leftBand.mixing)
-                        schedule(leftBand, leftCount, batches[0].glided, rightRows, shelfChanges,
-                                 numShelfChanges);
+                        scheduleMixing(leftBand, leftCount, batches[0].glided, rightRows);
                     else
                         schedule(leftBand, leftCount, batches[0].glided, rightRows, changes, numChanges);
                     moveOn(leftBand, leftCount);
@@ -362,20 +373,20 @@ void runPipeline(PipelinePlan& plan, pipeline::Kernel kernel, lowShelfSteps::Ker
             }
         }
         // Without changes the kernel need not stop: the next window runs on in the same call.
-        if (numChanges == 0 && numShelfChanges == 0 && windowEnd < numSamples)
+        if (numChanges == 0 && numMixChanges == 0 && windowEnd < numSamples)
             continue;
 
         // Every change before the window's end is known now; the last window runs the pipeline dry.
         const int stepsEnd = windowEnd < numSamples ? windowEnd : endStep;
         sortByStep(changes, numChanges);
         const int due = countBefore(changes, numChanges, stepsEnd);
-        const int shelfDue = countBefore(shelfChanges, numShelfChanges, stepsEnd);
-        kernel(p, left, right, numSamples, step, stepsEnd, {changes, due}, {shelfChanges, shelfDue});
+        const int mixDue = countBefore(mixChanges, numMixChanges, stepsEnd);
+        kernel(p, left, right, numSamples, step, stepsEnd, {changes, due}, {mixChanges, mixDue});
         // The rest apply in the next window.
         std::copy(changes + due, changes + numChanges, changes);
         numChanges -= due;
-        std::copy(shelfChanges + shelfDue, shelfChanges + numShelfChanges, shelfChanges);
-        numShelfChanges -= shelfDue;
+        std::copy(mixChanges + mixDue, mixChanges + numMixChanges, mixChanges);
+        numMixChanges -= mixDue;
         step = stepsEnd;
         ++window;
     }

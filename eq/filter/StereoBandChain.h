@@ -38,15 +38,15 @@ public:
         // A change per section and channel of each step, and those left over from the window before
         // (the last steps' changes reach up to a section per sample past the window).
         static constexpr int kMaxLeftOver = 2 * pipeline::kMaxSections;
-        static constexpr int kShelfCapacity = 2 * 2 * kMaxShelfSteps + kMaxLeftOver;
+        static constexpr int kMixCapacity = 2 * kMaxShelfSteps + kMaxLeftOver;
         static constexpr int kCapacity =
             2 * 2 * (kMaxShelfSteps + (kNumBands - 1) * kMaxBandSteps) + kMaxLeftOver;
 
         pipeline::Pipeline pipeline;
         // The changes gathered for the kernel, in two lists: the low shelf's when its channels step
-        // together, in order of their steps, and the others.
+        // together, in order of their steps and both sections at once, and the others.
         pipeline::CoefficientChange changes[kCapacity];
-        pipeline::CoefficientChange shelfChanges[kShelfCapacity];
+        pipeline::CoefficientChange mixChanges[kMixCapacity];
         // The update steps of a band's two channels, taken together.
         lowShelfSteps::Batch batches[2];
         // The coefficients the changes point to: after each update step of a window, and of the
