@@ -412,6 +412,15 @@ void CFilter::updateStep()
 
 void CFilter::updateStepTowards(const ControlTargets& goals)
 {
+    const bool changed = rampControls(goals);
+    if (changed)
+        updateCoefficients();
+    const bool moved = glide();
+    resting = !(changed || moved);
+}
+
+bool CFilter::rampControls(const ControlTargets& goals)
+{
     // The band types replace none of the internal steps but the table selection, so the ramps (and
     // the segment searches of the interpolation) are taken directly rather than through the table.
     bool changed = false;
@@ -430,10 +439,7 @@ void CFilter::updateStepTowards(const ControlTargets& goals)
         q = goals.q;
         changed = true;
     }
-    if (changed)
-        updateCoefficients();
-    const bool moved = glide();
-    resting = !(changed || moved);
+    return changed;
 }
 
 bool CFilter::glide()
@@ -484,23 +490,7 @@ bool CFilter::beginUpdateSteps(const ControlTargets& goals, int count, lowShelfS
     int ramped = 0;
     for (; ramped < count; ++ramped)
     {
-        bool changed = false;
-        if (!(goals.gain == gain))
-        {
-            gain = rampedToward(gain, goals.gain);
-            changed = true;
-        }
-        if (!(goals.frequency == frequency))
-        {
-            frequency = rampedToward(frequency, goals.frequency);
-            changed = true;
-        }
-        if (!(goals.q == q))
-        {
-            q = goals.q;
-            changed = true;
-        }
-        if (!changed)
+        if (!rampControls(goals))
             break;
         batch.gains[ramped] = gain;
         batch.frequencies[ramped] = frequency;

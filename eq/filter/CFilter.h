@@ -183,6 +183,9 @@ private:
                 newQTarget};
     }
     void updateStepTowards(const ControlTargets& goals);
+    // One step of the gain and frequency ramps towards the goals, and the Q set; answers whether any
+    // control value changed.
+    bool rampControls(const ControlTargets& goals);
     // Several update steps at once, towards goals read once for all of them: what as many calls of
     // updateStepTowards compute. beginUpdateSteps ramps the control values of the next count steps (at
     // most lowShelfSteps::kMaxSteps) and hands them to the batch; a kernel interpolates and glides

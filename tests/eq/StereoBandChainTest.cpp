@@ -282,9 +282,10 @@ Deviation compareUnderAutomation(double rate, const bool (&bypassed)[StereoBandC
     return deviation;
 }
 
-TEST(StereoBandChainTest, AgreesWithTheFiltersOneByOneAtEveryTableRateUnderAutomation)
+// Runs check(rate, channels) on every code path, at the six table rates and one between them, with the
+// channels alike and apart.
+template <typename Check> void onEveryPathRateAndChannels(Check&& check)
 {
-    const bool noneBypassed[StereoBandChain::kNumBands] = {};
     for (const auto set : availableInstructionSets())
     {
         InstructionSetScope scope(set);
@@ -294,11 +295,21 @@ TEST(StereoBandChainTest, AgreesWithTheFiltersOneByOneAtEveryTableRateUnderAutom
                 SCOPED_TRACE(testing::Message()
                              << StereoBandChain::instructionSetName() << " at " << rate << " Hz, channels "
                              << (channels == Channels::alike ? "alike" : "apart"));
-                const auto deviation = compareUnderAutomation(rate, noneBypassed, 6, channels);
-                EXPECT_GT(deviation.peak, 0.1);
-                EXPECT_LE(deviation.largest, kTolerance);
+                check(rate, channels);
             }
     }
+}
+
+TEST(StereoBandChainTest, AgreesWithTheFiltersOneByOneAtEveryTableRateUnderAutomation)
+{
+    const bool noneBypassed[StereoBandChain::kNumBands] = {};
+    onEveryPathRateAndChannels(
+        [&](double rate, Channels channels)
+        {
+            const auto deviation = compareUnderAutomation(rate, noneBypassed, 6, channels);
+            EXPECT_GT(deviation.peak, 0.1);
+            EXPECT_LE(deviation.largest, kTolerance);
+        });
 }
 
 // The chain's own arithmetic (update steps of a window taken together, the low shelf's in vector
@@ -306,45 +317,37 @@ TEST(StereoBandChainTest, AgreesWithTheFiltersOneByOneAtEveryTableRateUnderAutom
 TEST(StereoBandChainTest, UnderAutomationMatchesTheLiteralAlgorithmsAtEveryRate)
 {
     const int blockSizes[] = {512, 1, 17, 300, 16, 1000, 257, 3, 64};
-    for (const auto set : availableInstructionSets())
-    {
-        InstructionSetScope scope(set);
-        for (const auto channels : {Channels::apart, Channels::alike})
-            for (const double rate : {44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0, 32000.0})
-            {
-                SCOPED_TRACE(testing::Message()
-                             << StereoBandChain::instructionSetName() << " at " << rate << " Hz, channels "
-                             << (channels == Channels::alike ? "alike" : "apart"));
-                Chain chain;
-                LiteralChain literal;
-                for (const auto& band : chain.bands)
-                    for (auto* filter : band)
-                        filter->prepare(rate);
-                literal.prepare(rate);
-                double largest = 0.0, peak = 0.0, phase = 0.0;
-                int blockIndex = 0;
-                for (int round = 0; round < 4; ++round)
-                    for (const int blockSize : blockSizes)
+    onEveryPathRateAndChannels(
+        [&](double rate, Channels channels)
+        {
+            Chain chain;
+            LiteralChain literal;
+            for (const auto& band : chain.bands)
+                for (auto* filter : band)
+                    filter->prepare(rate);
+            literal.prepare(rate);
+            double largest = 0.0, peak = 0.0, phase = 0.0;
+            int blockIndex = 0;
+            for (int round = 0; round < 4; ++round)
+                for (const int blockSize : blockSizes)
+                {
+                    automate(chain, ++blockIndex, rightScaleFor(channels));
+                    automate(literal, blockIndex, rightScaleFor(channels));
+                    std::vector<double> left(blockSize), right(blockSize);
+                    fillSignal(left, right, phase, rate);
+                    auto expectedLeft = left, expectedRight = right;
+                    ASSERT_TRUE(StereoBandChain::process(chain.bands, left.data(), right.data(), blockSize));
+                    literal.process(expectedLeft.data(), expectedRight.data(), blockSize);
+                    for (int i = 0; i < blockSize; ++i)
                     {
-                        automate(chain, ++blockIndex, rightScaleFor(channels));
-                        automate(literal, blockIndex, rightScaleFor(channels));
-                        std::vector<double> left(blockSize), right(blockSize);
-                        fillSignal(left, right, phase, rate);
-                        auto expectedLeft = left, expectedRight = right;
-                        ASSERT_TRUE(
-                            StereoBandChain::process(chain.bands, left.data(), right.data(), blockSize));
-                        literal.process(expectedLeft.data(), expectedRight.data(), blockSize);
-                        for (int i = 0; i < blockSize; ++i)
-                        {
-                            peak = std::max({peak, std::abs(expectedLeft[i]), std::abs(expectedRight[i])});
-                            largest = std::max({largest, std::abs(left[i] - expectedLeft[i]),
-                                                std::abs(right[i] - expectedRight[i])});
-                        }
+                        peak = std::max({peak, std::abs(expectedLeft[i]), std::abs(expectedRight[i])});
+                        largest = std::max({largest, std::abs(left[i] - expectedLeft[i]),
+                                            std::abs(right[i] - expectedRight[i])});
                     }
-                EXPECT_GT(peak, 0.1);
-                EXPECT_LE(largest / peak, kTolerance);
-            }
-    }
+                }
+            EXPECT_GT(peak, 0.1);
+            EXPECT_LE(largest / peak, kTolerance);
+        });
 }
 
 // The AAX EQ switches the high-pass and the low-pass off at their ends: the chain skips them and
