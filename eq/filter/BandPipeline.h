@@ -41,16 +41,29 @@ struct CoefficientChange
     int step;
     int group;
     int lanes; // bit i set: lane i
-    double b0, b1, b2, a1, a2;
-    double k; // the mix gain, for the mixing lanes only
+    // b0 b1 b2 a1 a2, then the mix gain (for the mixing lanes; 1 for the others). The values live
+    // with the caller until the kernel has run the step.
+    const double* coefficients;
+};
+
+// Changes in order of their steps.
+struct ChangeList
+{
+    const CoefficientChange* changes;
+    int count;
 };
 
 // Runs steps [firstStep, endStep) of a block of numSamples stereo samples. Step s reads sample s of
 // left/right into section 0 and writes the last section's result for sample s - (2 numGroups - 1).
-// Lanes whose sample lies outside the block keep their history. `changes`, in order of their steps,
-// all lie within [firstStep, endStep).
+// Lanes whose sample lies outside the block keep their history. The changes of both lists all lie
+// within [firstStep, endStep); two changes of the same step touch different lanes.
+//
+// mixChanges change both sections of the mixing band at once: its first section (lanes 2-3 of the
+// group before the mix group) from their step on, its second (lanes 0-1 of the mix group) from the
+// step after, as its place one section further on asks. Their `lanes` name channels (bit 0 left, bit 1
+// right), their coefficients the first section's six values and then the second's; `group` is unused.
 using Kernel = void (*)(Pipeline& pipeline, double* left, double* right, int numSamples, int firstStep,
-                        int endStep, const CoefficientChange* changes, int numChanges);
+                        int endStep, ChangeList changes, ChangeList mixChanges);
 
 // Null when the pipeline's shape has no kernel (it always has one for 1 to kMaxGroups groups).
 Kernel sse2Kernel(int numGroups, int mixGroup);

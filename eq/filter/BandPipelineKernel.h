@@ -8,6 +8,7 @@
 
 namespace
 {
+using tolvan::pipeline::ChangeList;
 using tolvan::pipeline::CoefficientChange;
 using tolvan::pipeline::Group;
 using tolvan::pipeline::Kernel;
@@ -80,17 +81,70 @@ template <typename Ops, int kGroups, int kMixGroup> struct PipelineKernel
         }
     }
 
+    // The changes not yet applied, of each list.
+    struct Pending
+    {
+        const CoefficientChange* next;
+        const CoefficientChange* end;
+        const CoefficientChange* nextMix;
+        const CoefficientChange* endMix;
+        int nextMixStep;
+    };
+
+    template <typename LaneMask>
+    [[gnu::always_inline]] static void setLanes(Group& group, LaneMask lanes, const double* values)
+    {
+        Ops::store(group.b0, Ops::withLanes(Ops::load(group.b0), lanes, values[0]));
+        Ops::store(group.b1, Ops::withLanes(Ops::load(group.b1), lanes, values[1]));
+        Ops::store(group.b2, Ops::withLanes(Ops::load(group.b2), lanes, values[2]));
+        Ops::store(group.a1, Ops::withLanes(Ops::load(group.a1), lanes, values[3]));
+        Ops::store(group.a2, Ops::withLanes(Ops::load(group.a2), lanes, values[4]));
+        Ops::store(group.k, Ops::withLanes(Ops::load(group.k), lanes, values[5]));
+    }
+
+    // Writes the changes due at step s into the pipeline; returns the step of the next one. Whole
+    // vectors are written, so that the next step's reads take them straight from the stores.
+    [[gnu::always_inline]] static int applyChanges(Pipeline& p, int s, Pending& pending)
+    {
+        for (; pending.next != pending.end && pending.next->step == s; ++pending.next)
+            setLanes(p.groups[pending.next->group], Ops::laneMask(pending.next->lanes),
+                     pending.next->coefficients);
+        return pending.next != pending.end ? pending.next->step : -1;
+    }
+
+    // The same for the mixing band's changes, called in the middle of step s (see BandPipeline.h).
+    [[gnu::always_inline]] static void applyMixChanges(Pipeline& p, int s, Pending& pending)
+    {
+        if constexpr (kMixGroup > 0)
+        {
+            constexpr int kSecondSection = 6;
+            for (; pending.nextMix != pending.endMix && pending.nextMix->step == s; ++pending.nextMix)
+            {
+                const int channels = pending.nextMix->lanes;
+                const double* values = pending.nextMix->coefficients;
+                setLanes(p.groups[kMixGroup - 1], Ops::laneMask(channels << 2), values);
+                setLanes(p.groups[kMixGroup], Ops::laneMask(channels), values + kSecondSection);
+            }
+        }
+        pending.nextMixStep = pending.nextMix != pending.endMix ? pending.nextMix->step : -1;
+    }
+
     // One step: every group's sections, from the last group to the first, so that each reads its
     // predecessor's output of the last step. y = b0 x + (b1 x1 + b2 x2 - a2 y2 - a1 y1): the terms of
     // older samples first, so that the newest input waits for one operation only. Masked steps (while
     // the pipeline fills and drains) leave the lanes whose sample lies outside the block untouched.
     template <bool kMasked>
     [[gnu::always_inline]] static void step(History& h, Pipeline& p, double* left, double* right,
-                                            int numSamples, int s)
+                                            int numSamples, int s, Pending& pending)
     {
 #pragma GCC unroll 8
         for (int g = kGroups - 1; g >= 0; --g)
         {
+            // The mixing band's changes of this step: its second section has run with the old
+            // coefficients, its first is yet to run.
+            if (g == kMixGroup - 1 && s == pending.nextMixStep) [[unlikely]]
+                applyMixChanges(p, s, pending);
+
             const int sampleA = s - 2 * g;
             const bool activeA = !kMasked || (sampleA >= 0 && sampleA < numSamples);
             const bool activeB = !kMasked || (sampleA - 1 >= 0 && sampleA - 1 < numSamples);
@@ -163,31 +217,11 @@ template <typename Ops, int kGroups, int kMixGroup> struct PipelineKernel
         }
     }
 
-    // Writes the changes due at step s into the pipeline; returns the step of the next one. Whole
-    // vectors are written, so that the next step's reads take them straight from the stores.
-    [[gnu::always_inline]] static int applyChanges(Pipeline& p, int s, const CoefficientChange*& change,
-                                                   const CoefficientChange* end)
-    {
-        for (; change != end && change->step == s; ++change)
-        {
-            Group& group = p.groups[change->group];
-            const auto lanes = Ops::laneMask(change->lanes);
-            Ops::store(group.b0, Ops::withLanes(Ops::load(group.b0), lanes, change->b0));
-            Ops::store(group.b1, Ops::withLanes(Ops::load(group.b1), lanes, change->b1));
-            Ops::store(group.b2, Ops::withLanes(Ops::load(group.b2), lanes, change->b2));
-            Ops::store(group.a1, Ops::withLanes(Ops::load(group.a1), lanes, change->a1));
-            Ops::store(group.a2, Ops::withLanes(Ops::load(group.a2), lanes, change->a2));
-            Ops::store(group.k, Ops::withLanes(Ops::load(group.k), lanes, change->k));
-        }
-        return change != end ? change->step : -1;
-    }
-
     // The steps while the pipeline fills or drains: few, and kept apart from the plain loop so that
     // the plain loop alone decides what lives in registers.
     [[gnu::noinline]] static void runMasked(History& history, Pipeline& p, double* left, double* right,
                                             int numSamples, int begin, int end, int& nextChange,
-                                            const CoefficientChange*& change,
-                                            const CoefficientChange* lastChange)
+                                            Pending& pending)
     {
         if (begin >= end)
             return;
@@ -195,36 +229,37 @@ template <typename Ops, int kGroups, int kMixGroup> struct PipelineKernel
         for (int s = begin; s < end; ++s)
         {
             if (s == nextChange)
-                nextChange = applyChanges(p, s, change, lastChange);
-            step<true>(h, p, left, right, numSamples, s);
+                nextChange = applyChanges(p, s, pending);
+            step<true>(h, p, left, right, numSamples, s, pending);
         }
         history = h;
     }
 
     static void run(Pipeline& p, double* left, double* right, int numSamples, int firstStep, int endStep,
-                    const CoefficientChange* changes, int numChanges)
+                    ChangeList changes, ChangeList mixChanges)
     {
         History history;
         load(p, history);
-        const CoefficientChange* change = changes;
-        const CoefficientChange* const lastChange = changes + numChanges;
-        int nextChange = numChanges > 0 ? changes->step : -1;
+        Pending pending{changes.changes, changes.changes + changes.count, mixChanges.changes,
+                        mixChanges.changes + mixChanges.count,
+                        mixChanges.count > 0 ? mixChanges.changes->step : -1};
+        int nextChange = changes.count > 0 ? changes.changes->step : -1;
         // Filling and draining steps leave the lanes outside the block untouched; the rest run plain.
         const int plainBegin = smaller(larger(firstStep, kDelay), endStep);
         const int plainEnd = larger(smaller(endStep, numSamples), plainBegin);
 
-        runMasked(history, p, left, right, numSamples, firstStep, plainBegin, nextChange, change, lastChange);
+        runMasked(history, p, left, right, numSamples, firstStep, plainBegin, nextChange, pending);
         {
             History h = history;
             for (int s = plainBegin; s < plainEnd; ++s)
             {
                 if (s == nextChange) [[unlikely]]
-                    nextChange = applyChanges(p, s, change, lastChange);
-                step<false>(h, p, left, right, numSamples, s);
+                    nextChange = applyChanges(p, s, pending);
+                step<false>(h, p, left, right, numSamples, s, pending);
             }
             history = h;
         }
-        runMasked(history, p, left, right, numSamples, plainEnd, endStep, nextChange, change, lastChange);
+        runMasked(history, p, left, right, numSamples, plainEnd, endStep, nextChange, pending);
         store(p, history);
     }
 };

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
+#include <limits>
 #include <typeinfo>
 #include <iterator>
 
@@ -28,9 +30,21 @@ inline void locateOnSteps(double value, const double* steps, const double* inver
     if (clamped > steps[count - 1])
         clamped = steps[count - 1];
     // The positions are ascending, so the leading positions at or below the value are all of them:
-    // counted without a branch that depends on where the value lies.
-    int i = 0;
-    for (int j = 1; j <= count - 1; ++j)
+    // counted without a branch that depends on where the value lies, two at a time in two running
+    // sums (a comparison that holds is all ones, -1), so that no long chain of additions forms.
+    const __m128d at = _mm_set1_pd(clamped);
+    __m128i below0 = _mm_setzero_si128(), below1 = _mm_setzero_si128();
+    int j = 1;
+    for (; j + 3 <= count - 1; j += 4)
+    {
+        below0 = _mm_sub_epi64(below0, _mm_castpd_si128(_mm_cmpge_pd(at, _mm_loadu_pd(steps + j))));
+        below1 = _mm_sub_epi64(below1, _mm_castpd_si128(_mm_cmpge_pd(at, _mm_loadu_pd(steps + j + 2))));
+    }
+    for (; j + 1 <= count - 1; j += 2)
+        below0 = _mm_sub_epi64(below0, _mm_castpd_si128(_mm_cmpge_pd(at, _mm_loadu_pd(steps + j))));
+    const __m128i below = _mm_add_epi64(below0, below1);
+    int i = _mm_cvtsi128_si32(below) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(below, below));
+    if (j <= count - 1)
         i += clamped >= steps[j] ? 1 : 0;
     index = std::min(i, count - 2);
     fraction = inverseWidths != nullptr ? (clamped - steps[index]) * inverseWidths[index]
@@ -230,24 +244,27 @@ void CFilter::processTwoBiquadsMixed(double* samples, int numSamples)
 }
 
 // Once per block: a NaN or inf that reached the history would otherwise recirculate for good, and
-// decaying silence would otherwise end up in denormals.
+// decaying silence would otherwise end up in denormals. Two values at a time: this runs for every
+// filter at every block.
 void CFilter::clearUnusableHistory()
 {
-    bool finite = true;
-    for (int i = 0; i < kHistorySize; ++i)
-        finite = finite && std::isfinite(inputHistory[i]) && std::isfinite(outputHistory[i]);
-    if (!finite)
+    static_assert(kHistorySize % 2 == 0, "whole pairs");
+    const __m128d sign = _mm_set1_pd(-0.0);
+    const __m128d largest = _mm_set1_pd(std::numeric_limits<double>::max());
+    const __m128d floor = _mm_set1_pd(kHistoryFloor);
+    __m128d finite = _mm_castsi128_pd(_mm_set1_epi32(-1));
+    for (double* history : {inputHistory, outputHistory})
+        for (int i = 0; i < kHistorySize; i += 2)
+        {
+            const __m128d value = _mm_loadu_pd(history + i);
+            const __m128d magnitude = _mm_andnot_pd(sign, value);
+            finite = _mm_and_pd(finite, _mm_cmple_pd(magnitude, largest)); // false for NaN and inf
+            _mm_storeu_pd(history + i, _mm_andnot_pd(_mm_cmplt_pd(magnitude, floor), value));
+        }
+    if (_mm_movemask_pd(finite) != 3)
     {
         std::fill(std::begin(inputHistory), std::end(inputHistory), 0.0);
         std::fill(std::begin(outputHistory), std::end(outputHistory), 0.0);
-        return;
-    }
-    for (int i = 0; i < kHistorySize; ++i)
-    {
-        if (std::fabs(inputHistory[i]) < kHistoryFloor)
-            inputHistory[i] = 0.0;
-        if (std::fabs(outputHistory[i]) < kHistoryFloor)
-            outputHistory[i] = 0.0;
     }
 }
 
@@ -388,22 +405,21 @@ void CFilter::updateCoefficients()
     interpolateCoefficients();
 }
 
-CFilter::ControlTargets CFilter::readTargets() const
-{
-#if TOLVAN_FILTER_AAX
-    const double newQTarget = q;
-#else
-    const double newQTarget = qTarget.load(relaxed);
-#endif
-    return {gainTarget.load(relaxed), frequencyTarget.load(relaxed), newQTarget};
-}
-
 void CFilter::updateStep()
 {
     updateStepTowards(readTargets());
 }
 
 void CFilter::updateStepTowards(const ControlTargets& goals)
+{
+    const bool changed = rampControls(goals);
+    if (changed)
+        updateCoefficients();
+    const bool moved = glide();
+    resting = !(changed || moved);
+}
+
+bool CFilter::rampControls(const ControlTargets& goals)
 {
     // The band types replace none of the internal steps but the table selection, so the ramps (and
     // the segment searches of the interpolation) are taken directly rather than through the table.
@@ -423,10 +439,7 @@ void CFilter::updateStepTowards(const ControlTargets& goals)
         q = goals.q;
         changed = true;
     }
-    if (changed)
-        updateCoefficients();
-    const bool moved = glide();
-    resting = !(changed || moved);
+    return changed;
 }
 
 bool CFilter::glide()
@@ -451,6 +464,85 @@ bool CFilter::glide()
         *live = glided;
     }
     return moved;
+}
+
+void CFilter::updateStepsOneByOne(const ControlTargets& goals, int count,
+                                  double (*working)[lowShelfSteps::kRowLength])
+{
+    for (int n = 0; n < count; ++n)
+    {
+        updateStepTowards(goals);
+        copyWorkingCoefficients(working[n]);
+    }
+}
+
+bool CFilter::beginUpdateSteps(const ControlTargets& goals, int count, lowShelfSteps::Batch& batch)
+{
+    using namespace lowShelfSteps;
+    static_assert(kTableCoefficients == kMaxTableCoefficients, "a row holds the low shelf's coefficients");
+    if (layout != kLayoutTwoBiquadsMixed || sectionRows == nullptr ||
+        coefficientCount != kTableCoefficients || !(sampleRate == tablesRate) || wiredLayout != layout ||
+        count < 1 || count > kMaxSteps)
+        return false;
+
+    // The ramps, as updateStepTowards takes them. Once a step moves no control value, the later ones
+    // (towards the same goals) move none either: the steps that reinterpolate come first.
+    int ramped = 0;
+    for (; ramped < count; ++ramped)
+    {
+        if (!rampControls(goals))
+            break;
+        batch.gains[ramped] = gain;
+        batch.frequencies[ramped] = frequency;
+    }
+    for (int n = ramped; n < kMaxSteps; ++n)
+    {
+        batch.gains[n] = gain;
+        batch.frequencies[n] = frequency;
+    }
+
+    batch.rows = sectionRows;
+    batch.gainSteps = gainSteps.get();
+    batch.gainInverseWidths = gainInverseWidths.get();
+    batch.frequencySteps = frequencySteps.get();
+    batch.frequencyInverseWidths = frequencyInverseWidths.get();
+    batch.numGainSteps = numGainSteps;
+    batch.numFrequencySteps = numFrequencySteps;
+    batch.cutOffset = kLowShelfCutOffset;
+    batch.numSteps = count;
+    batch.numRamped = ramped;
+    batch.smoothing = smoothing / kLowShelfSmoothingDivisor;
+    batch.keep = 1.0 - batch.smoothing;
+    for (int c = 0; c < kTableCoefficients; ++c)
+        batch.targets[rowSlotOf(c)] = targets[c];
+    batch.targets[kSecondSection - 1] = 1.0;
+    batch.targets[kMixGain] = targets[kTableCoefficients];
+    copyWorkingCoefficients(batch.working);
+    return true;
+}
+
+void CFilter::finishUpdateSteps(const lowShelfSteps::Batch& batch)
+{
+    using namespace lowShelfSteps;
+    if (batch.numRamped > 0)
+    {
+        for (int c = 0; c < kTableCoefficients; ++c)
+            targets[c] = batch.targets[rowSlotOf(c)];
+        targets[kTableCoefficients] = batch.targets[kMixGain];
+    }
+    const double* working = batch.working;
+    b[0] = working[0];
+    b[1] = working[1];
+    b[2] = working[2];
+    a[1] = working[3];
+    a[2] = working[4];
+    b[3] = working[kSecondSection];
+    b[4] = working[kSecondSection + 1];
+    b[5] = working[kSecondSection + 2];
+    a[4] = working[kSecondSection + 3];
+    a[5] = working[kSecondSection + 4];
+    mixGain = working[kMixGain];
+    resting = !(batch.numRamped == batch.numSteps || batch.lastStepMoved);
 }
 
 namespace
@@ -491,29 +583,28 @@ bool CFilter::standsLike(const CFilter& other) const
            sameBits(a, other.a) && sameBits(rateTables, other.rateTables);
 }
 
-bool CFilter::updateStepWithTwin(CFilter& twin, bool standingAlike)
+bool CFilter::computesLike(const CFilter& twin, const ControlTargets& goals, const ControlTargets& twinGoals,
+                           bool standingAlike) const
 {
-    const ControlTargets goals = readTargets();
-    const ControlTargets twinGoals = twin.readTargets();
-    const bool alike = sameBits(goals.gain, twinGoals.gain) &&
-                       sameBits(goals.frequency, twinGoals.frequency) && sameBits(goals.q, twinGoals.q) &&
-                       (standingAlike || twin.standsLike(*this));
-    updateStepTowards(goals);
-    if (!alike)
-    {
-        twin.updateStepTowards(twinGoals);
-        return false;
-    }
-    // The same arithmetic on the same values: its result, without computing it again.
+    return sameBits(goals.gain, twinGoals.gain) && sameBits(goals.frequency, twinGoals.frequency) &&
+           sameBits(goals.q, twinGoals.q) && (standingAlike || twin.standsLike(*this));
+}
+
+void CFilter::copyStepResultsTo(CFilter& twin) const
+{
     twin.gain = gain;
     twin.frequency = frequency;
     twin.q = q;
     twin.mixGain = mixGain;
-    std::copy(std::begin(targets), std::end(targets), std::begin(twin.targets));
-    std::copy(std::begin(b), std::end(b), std::begin(twin.b));
-    std::copy(std::begin(a), std::end(a), std::begin(twin.a));
+    // Element by element: a few doubles, copied in place rather than through a library call.
+    for (int i = 0; i < kMaxTargets; ++i)
+        twin.targets[i] = targets[i];
+    for (int i = 0; i < 6; ++i)
+    {
+        twin.b[i] = b[i];
+        twin.a[i] = a[i];
+    }
     twin.resting = resting;
-    return true;
 }
 
 const double* CFilter::getGainSteps() const
@@ -664,7 +755,57 @@ void CFilter::interpolateCoefficients()
     // The results go straight into the targets: nothing reads them before the next glide. Those past
     // the layout's count stay as they are, never read.
     double* const result = targets;
-    if (qAxis)
+    if (positionRows != nullptr && positionRowLength % 2 == 0 && positionRowLength >= coefficientCount &&
+        positionRowLength <= kMaxTableCoefficients)
+    {
+        // Two coefficients at a time, each with the arithmetic of the tables' loops below.
+        const int length = positionRowLength;
+        const auto row = [this, &index, length](int f, int g, int qi)
+        { return positionRows + index(f, g, qi) * length; };
+        const auto mix = [](__m128d keep, const double* a, __m128d fraction, const double* b)
+        { return _mm_add_pd(_mm_mul_pd(keep, _mm_loadu_pd(a)), _mm_mul_pd(fraction, _mm_loadu_pd(b))); };
+        const auto blend = [](__m128d keep, __m128d a, __m128d fraction, __m128d b)
+        { return _mm_add_pd(_mm_mul_pd(keep, a), _mm_mul_pd(fraction, b)); };
+        const __m128d kQ = _mm_set1_pd(keepQ), wQ = _mm_set1_pd(fQ), kG = _mm_set1_pd(keepG);
+        const __m128d wG = _mm_set1_pd(fG), kF = _mm_set1_pd(keepF), wF = _mm_set1_pd(fF);
+        if (qAxis)
+        {
+            const double* at[2][2][2]; // [frequency side][gain side][q side]
+            for (int side = 0; side < 2; ++side)
+                for (int g = 0; g < 2; ++g)
+                    for (int qi = 0; qi < 2; ++qi)
+                        at[side][g][qi] = row(iF + side, iG + g, iQ + qi);
+            for (int c = 0; c < length; c += 2)
+            {
+                __m128d level[2];
+                for (int side = 0; side < 2; ++side)
+                {
+                    const __m128d low = mix(kQ, at[side][0][0] + c, wQ, at[side][0][1] + c);
+                    const __m128d high = mix(kQ, at[side][1][0] + c, wQ, at[side][1][1] + c);
+                    level[side] = blend(kG, low, wG, high);
+                }
+                _mm_storeu_pd(result + c, blend(kF, level[0], wF, level[1]));
+            }
+        }
+        else if (gainAxis)
+        {
+            const double* low = row(iF, iG, 0);
+            const double* high = row(iF, iG + 1, 0);
+            for (int c = 0; c < length; c += 2)
+            {
+                const __m128d level0 = mix(kG, low + c, wG, high + c);
+                const __m128d level1 = mix(kG, low + length + c, wG, high + length + c);
+                _mm_storeu_pd(result + c, blend(kF, level0, wF, level1));
+            }
+        }
+        else if (frequencyAxis)
+        {
+            const double* low = row(iF, 0, 0);
+            for (int c = 0; c < length; c += 2)
+                _mm_storeu_pd(result + c, mix(kF, low + c, wF, low + length + c));
+        }
+    }
+    else if (qAxis)
     {
         int corners[2][2][2]; // [frequency side][gain side][q side]
         for (int side = 0; side < 2; ++side)

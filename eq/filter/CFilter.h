@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LowShelfSteps.h"
+
 #include <atomic>
 #include <cstdint>
 #include <limits>
@@ -141,6 +143,13 @@ protected:
     double tablesRate = std::numeric_limits<double>::quiet_NaN();
     // The layout the coefficient pointers were last assigned for (none yet).
     std::int16_t wiredLayout = -1;
+    // Where the band type has them (set by selectTables): the tables of the rate position by position,
+    // the coefficients of a position side by side in table order, positionRowLength doubles a row
+    // (an even count), so that the interpolation takes two coefficients at a time.
+    const double* positionRows = nullptr;
+    int positionRowLength = 0;
+    // The low shelf's: its rows as its batched update steps read them (see LowShelfSteps.h).
+    const double* sectionRows = nullptr;
 
 private:
     friend struct StereoBandChainAccess;
@@ -163,15 +172,54 @@ private:
     {
         double gain, frequency, q;
     };
-    ControlTargets readTargets() const;
+    ControlTargets readTargets() const
+    {
+#if TOLVAN_FILTER_AAX
+        const double newQTarget = q;
+#else
+        const double newQTarget = qTarget.load(std::memory_order_relaxed);
+#endif
+        return {gainTarget.load(std::memory_order_relaxed), frequencyTarget.load(std::memory_order_relaxed),
+                newQTarget};
+    }
     void updateStepTowards(const ControlTargets& goals);
+    // One step of the gain and frequency ramps towards the goals, and the Q set; answers whether any
+    // control value changed.
+    bool rampControls(const ControlTargets& goals);
+    // Several update steps at once, towards goals read once for all of them: what as many calls of
+    // updateStepTowards compute. beginUpdateSteps ramps the control values of the next count steps (at
+    // most lowShelfSteps::kMaxSteps) and hands them to the batch; a kernel interpolates and glides
+    // (LowShelfSteps.h); finishUpdateSteps takes the results back. False, with nothing done, where the
+    // band has no rows of positions: then updateStepsOneByOne.
+    bool beginUpdateSteps(const ControlTargets& goals, int count, lowShelfSteps::Batch& batch);
+    void finishUpdateSteps(const lowShelfSteps::Batch& batch);
+    // working[n] receives the working coefficients after step n, as a row of the batch.
+    void updateStepsOneByOne(const ControlTargets& goals, int count,
+                             double (*working)[lowShelfSteps::kRowLength]);
+    void copyWorkingCoefficients(double* row) const
+    {
+        using namespace lowShelfSteps;
+        row[0] = b[0];
+        row[1] = b[1];
+        row[2] = b[2];
+        row[3] = a[1];
+        row[4] = a[2];
+        row[kSecondSection - 1] = 1.0;
+        row[kSecondSection] = b[3];
+        row[kSecondSection + 1] = b[4];
+        row[kSecondSection + 2] = b[5];
+        row[kSecondSection + 3] = a[4];
+        row[kSecondSection + 4] = a[5];
+        row[kMixGain] = layout == kLayoutTwoBiquadsMixed ? mixGain : 1.0;
+    }
     // The glide of one update step; answers whether any working value moved.
     bool glide();
-    // The update step of this filter and of the other channel's filter of the same band, due at the
-    // same sample. When both stand exactly alike (known to, or found so) and read the same targets,
-    // the twin takes this one's result instead of interpolating the same coefficients again. Answers
-    // whether they stand alike afterwards.
-    bool updateStepWithTwin(CFilter& twin, bool standingAlike);
+    // Whether the other channel's filter of the same band, due to step at the same samples, would compute
+    // exactly what this one computes: both stand exactly alike (known to, or found so) and read the same
+    // targets. Then copyStepResultsTo hands it this one's results instead of computing them again.
+    bool computesLike(const CFilter& twin, const ControlTargets& goals, const ControlTargets& twinGoals,
+                      bool standingAlike) const;
+    void copyStepResultsTo(CFilter& twin) const;
     bool standsLike(const CFilter& other) const;
     void processBiquad(double* samples, int numSamples);
     void processBiquadFirstOrder(double* samples, int numSamples);

@@ -20,10 +20,16 @@ CLowShelf::~CLowShelf() = default;
 
 void CLowShelf::selectTables()
 {
+    static_assert(2 * std::size(kFrequencySteps) * std::size(kGainSteps) ==
+                      coefficientTables::kLowShelfPositions,
+                  "a table entry per position");
     const int column = coefficientTables::findRateColumn(sampleRate);
     coefficientCount = kCoefficientCount;
     for (int c = 0; c < kCoefficientCount; ++c)
         rateTables[c] = coefficientTables::lowShelf[column][c];
+    positionRows = coefficientTables::lowShelfRows(column);
+    positionRowLength = coefficientTables::rowLengthFor(kCoefficientCount);
+    sectionRows = coefficientTables::lowShelfSectionRows(column);
 }
 
 } // namespace tolvan

@@ -22,10 +22,15 @@ CParametric::~CParametric() = default;
 
 void CParametric::selectTables()
 {
+    static_assert(std::size(kFrequencySteps) * std::size(kGainSteps) * std::size(kQSteps) ==
+                      coefficientTables::kParametricPositions,
+                  "a table entry per position");
     const int column = coefficientTables::findRateColumn(sampleRate);
     coefficientCount = kCoefficientCount;
     for (int c = 0; c < kCoefficientCount; ++c)
         rateTables[c] = coefficientTables::parametric[column][c];
+    positionRows = coefficientTables::parametricRows(column);
+    positionRowLength = coefficientTables::rowLengthFor(kCoefficientCount);
 }
 
 } // namespace tolvan

@@ -19,4 +19,28 @@ extern const double* const lowShelf[kNumRateColumns][10];
 extern const double* const highpass[kNumRateColumns][8];
 extern const double* const lowpass[kNumRateColumns][8];
 
+inline constexpr int kParametricPositions = 720;
+inline constexpr int kHighShelfPositions = 54;
+inline constexpr int kLowShelfPositions = 96;
+inline constexpr int kHighpassPositions = 15;
+inline constexpr int kLowpassPositions = 16;
+
+// The same tables position by position, so that an interpolation reads each corner in one go: for
+// each position, its coefficients side by side in table order, rowLengthFor(count) doubles a row
+// (zeros after them). Each family is built at its first call, which a band's prepare makes.
+constexpr int rowLengthFor(int coefficientCount)
+{
+    return coefficientCount + coefficientCount % 2; // whole pairs
+}
+const double* parametricRows(int column);
+const double* highShelfRows(int column);
+const double* lowShelfRows(int column);
+const double* highpassRows(int column);
+const double* lowpassRows(int column);
+
+// The low shelf's once more, as its batched update steps read them: one row of
+// lowShelfSteps::kRowLength doubles per position (see LowShelfSteps.h), in the order the pipeline
+// takes them.
+const double* lowShelfSectionRows(int column);
+
 } // namespace tolvan::coefficientTables

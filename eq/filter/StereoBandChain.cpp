@@ -10,6 +10,7 @@ namespace tolvan
 {
 namespace
 {
+using lowShelfSteps::kRowLength;
 using pipeline::Pipeline;
 
 using InstructionSet = StereoBandChain::InstructionSet;
@@ -33,6 +34,8 @@ struct BandChannel
     int channel = 0;
     int firstSection = 0;
     int numSections = 0;
+    int interval = 0;     // samples from one update step to the next
+    bool mixing = false;  // the low shelf, whose changes come in a list of their own
     int samplesDone = 0;  // of this block, counted at the band's first section
     int nextUpdate = 0;   // the sample before which the band's coefficients change
     bool settled = false; // no update step of the block would change the band: none runs
@@ -50,56 +53,74 @@ struct StereoBandChainAccess
     static void advance(CFilter& filter, int count) { filter.advance(count); }
     static bool isSettled(const CFilter& filter) { return filter.isSettled(); }
 
-    // Both channels' filters of a band past count samples, which end on both one's update step.
-    // Answers whether they stand alike afterwards; standingAlike: known to before.
-    static bool advanceTwins(CFilter& left, CFilter& right, int count, bool standingAlike)
+    // The samples from one update step of the filter to the next.
+    static int stepInterval(const CFilter& filter) { return filter.updatePeriod + 1; }
+
+    // The filter's next count update steps (at most lowShelfSteps::kMaxSteps), towards its targets as
+    // they are now: the working coefficients after each land in batch.glided.
+    static void runUpdateSteps(CFilter& filter, const CFilter::ControlTargets& goals, int count,
+                               lowShelfSteps::Batch& batch, lowShelfSteps::Kernel kernel)
     {
-        if (count != left.samplesUntilUpdate() || count != right.samplesUntilUpdate())
+        if (filter.beginUpdateSteps(goals, count, batch))
         {
-            left.advance(count);
-            right.advance(count);
-            return false;
+            kernel(batch);
+            filter.finishUpdateSteps(batch);
         }
-        const bool alike = left.updateStepWithTwin(right, standingAlike);
-        left.updateCounter = 0;
-        right.updateCounter = 0;
+        else
+        {
+            filter.updateStepsOneByOne(goals, count, batch.glided);
+        }
+        filter.updateCounter = 0;
+    }
+
+    // The same for both channels' filters of a band, whose update steps fall together. Answers whether
+    // they stand alike afterwards: then the right channel took the left's results, and batches[1] is
+    // left alone. standingAlike: known to before.
+    static bool runTwinUpdateSteps(CFilter& left, CFilter& right, int count, bool standingAlike,
+                                   lowShelfSteps::Batch (&batches)[2], lowShelfSteps::Kernel kernel)
+    {
+        const CFilter::ControlTargets goals = left.readTargets();
+        const CFilter::ControlTargets twinGoals = right.readTargets();
+        const bool alike = left.computesLike(right, goals, twinGoals, standingAlike);
+        runUpdateSteps(left, goals, count, batches[0], kernel);
+        if (alike)
+        {
+            left.copyStepResultsTo(right);
+            right.updateCounter = 0;
+        }
+        else
+        {
+            runUpdateSteps(right, twinGoals, count, batches[1], kernel);
+        }
         return alike;
     }
+    static CFilter::ControlTargets readTargets(const CFilter& filter) { return filter.readTargets(); }
     static void skipUpdates(CFilter& filter, int count) { filter.skipUpdates(count); }
     static void finishBlock(CFilter& filter) { filter.clearUnusableHistory(); }
     static std::int16_t layoutOf(const CFilter& filter) { return filter.layout; }
 
-    // The coefficients of one part of the filter as they are now, for the given lanes of `group`.
-    static pipeline::CoefficientChange coefficientsOf(const CFilter* filter, int part, int step, int group,
-                                                      int lanes)
+    // Sets the coefficients of one part of the filter as they are now (a pass-through section without
+    // one) in the given lanes of `group`.
+    static void loadCoefficients(Pipeline& p, const CFilter* filter, int part, int group, int lanes)
     {
-        if (filter == nullptr)
-            return {step, group, lanes, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0};
-        const int first = part == 0 ? 0 : 3; // b0 b1 b2 | a1 a2, or b3 b4 b5 | a4 a5
-        const bool mixes = part == 1 && filter->layout == CFilter::kLayoutTwoBiquadsMixed;
-        return {step,
-                group,
-                lanes,
-                filter->b[first],
-                filter->b[first + 1],
-                filter->b[first + 2],
-                filter->a[first + 1],
-                filter->a[first + 2],
-                mixes ? filter->mixGain : 1.0};
-    }
-
-    static void loadCoefficients(Pipeline& p, const pipeline::CoefficientChange& change)
-    {
-        auto& group = p.groups[change.group];
+        static constexpr double passThrough[kRowLength] = {1.0, 0.0, 0.0, 0.0, 0.0, 1.0,
+                                                           1.0, 0.0, 0.0, 0.0, 0.0, 1.0};
+        double row[kRowLength];
+        if (filter != nullptr)
+            filter->copyWorkingCoefficients(row);
+        else
+            std::copy(std::begin(passThrough), std::end(passThrough), row);
+        const double* values = row + (part == 0 ? 0 : lowShelfSteps::kSecondSection);
+        auto& into = p.groups[group];
         for (int lane = 0; lane < pipeline::kLanes; ++lane)
-            if ((change.lanes >> lane) & 1)
+            if ((lanes >> lane) & 1)
             {
-                group.b0[lane] = change.b0;
-                group.b1[lane] = change.b1;
-                group.b2[lane] = change.b2;
-                group.a1[lane] = change.a1;
-                group.a2[lane] = change.a2;
-                group.k[lane] = change.k;
+                into.b0[lane] = values[0];
+                into.b1[lane] = values[1];
+                into.b2[lane] = values[2];
+                into.a1[lane] = values[3];
+                into.a2[lane] = values[4];
+                into.k[lane] = values[5];
             }
     }
 
@@ -162,7 +183,8 @@ public:
                 ++numSections;
             const int parts = StereoBandChain::kLayouts[k] == CFilter::kLayoutBiquad ? 1 : 2;
             for (int c = 0; c < 2; ++c)
-                bandChannels[numBandChannels++] = {bands[k][c], c, numSections, parts, 0, 0};
+                bandChannels[numBandChannels++] = {
+                    bands[k][c], c, numSections, parts, Access::stepInterval(*bands[k][c]), mixed};
             for (int part = 0; part < parts; ++part)
                 sections[numSections++] = {{bands[k][0], bands[k][1]}, part};
             if (mixed)
@@ -180,9 +202,8 @@ public:
 };
 
 // Puts the changes in order of their steps (changes of one step touch different lanes, so their order
-// among themselves does not matter) and answers how many fall before endStep. A window holds a
-// handful of them, each band's in order.
-int sortByStep(pipeline::CoefficientChange* changes, int numChanges, int endStep)
+// among themselves does not matter). A window holds a handful of them, each band's in order.
+void sortByStep(pipeline::CoefficientChange* changes, int numChanges)
 {
     for (int i = 1; i < numChanges; ++i)
     {
@@ -194,6 +215,11 @@ int sortByStep(pipeline::CoefficientChange* changes, int numChanges, int endStep
             changes[j] = changes[j - 1];
         changes[j] = moving;
     }
+}
+
+// How many of the changes, in order of their steps, fall before endStep.
+int countBefore(const pipeline::CoefficientChange* changes, int numChanges, int endStep)
+{
     int due = 0;
     while (due < numChanges && changes[due].step < endStep)
         ++due;
@@ -205,8 +231,8 @@ int sortByStep(pipeline::CoefficientChange* changes, int numChanges, int endStep
 // later per section. The update steps are taken up to a window ahead, and their coefficients handed
 // to the kernel as changes at the steps where they apply. Bands that are settled skip their update
 // steps altogether, so a chain at rest runs the whole block in one go.
-void runPipeline(PipelinePlan& plan, pipeline::Kernel kernel, StereoBandChain::Workspace& workspace,
-                 double* left, double* right, int numSamples)
+void runPipeline(PipelinePlan& plan, pipeline::Kernel kernel, lowShelfSteps::Kernel shelfKernel,
+                 StereoBandChain::Workspace& workspace, double* left, double* right, int numSamples)
 {
     using Workspace = StereoBandChain::Workspace;
     Pipeline& p = workspace.pipeline;
@@ -217,8 +243,7 @@ void runPipeline(PipelinePlan& plan, pipeline::Kernel kernel, StereoBandChain::W
         {
             const auto& section = plan.sections[j];
             const int lane = (j % 2) * 2 + c;
-            Access::loadCoefficients(
-                p, Access::coefficientsOf(section.filters[c], section.part, 0, j / 2, 1 << lane));
+            Access::loadCoefficients(p, section.filters[c], section.part, j / 2, 1 << lane);
             Access::loadHistory(p, j, c, section.filters[c], section.part);
         }
     for (int i = 0; i < plan.numBandChannels; ++i)
@@ -229,71 +254,141 @@ void runPipeline(PipelinePlan& plan, pipeline::Kernel kernel, StereoBandChain::W
     }
 
     pipeline::CoefficientChange* const changes = workspace.changes;
+    pipeline::CoefficientChange* const mixChanges = workspace.mixChanges;
     int numChanges = 0;
+    int numMixChanges = 0;
     const int endStep = numSamples + plan.numSections - 1;
     int step = 0;
+    int window = 0;
     for (int windowStart = 0; windowStart < numSamples; windowStart += Workspace::kWindow)
     {
         const int windowEnd = std::min(numSamples, windowStart + Workspace::kWindow);
-        // The new coefficients of a band's sections for its channel's lanes, or for both channels' when
-        // the two stand alike; then on to its next update step.
-        const auto schedule = [&](BandChannel& band, bool bothChannels)
+        // The rows of this window's update steps, apart from those of the window before, whose last
+        // changes the kernel may not have reached yet.
+        auto* rows = workspace.rows[window % 2];
+        int numRows = 0;
+        // The new coefficients of the sections of a band after each of count update steps, from the
+        // rows of working coefficients, for the lanes of the channel (right: null) or of both channels
+        // (right: the same as left, when the two stand alike); the changes of a step together.
+        const auto schedule = [&](const BandChannel& band, int count, const double(*leftRows)[kRowLength],
+                                  const double(*rightRows)[kRowLength], pipeline::CoefficientChange* to,
+                                  int& numTo)
         {
-            for (int j = band.firstSection; j < band.firstSection + band.numSections; ++j)
+            // Each section takes its coefficients one step after the one before it.
+            constexpr int kMaxPerStep = 2;
+            int group[kMaxPerStep], leftLanes[kMaxPerStep], offset[kMaxPerStep];
+            for (int i = 0; i < band.numSections; ++i)
             {
+                const int j = band.firstSection + i;
                 const int firstLane = (j % 2) * 2;
-                const int lanes = bothChannels ? 3 << firstLane : 1 << (firstLane + band.channel);
-                changes[numChanges++] = Access::coefficientsOf(band.filter, plan.sections[j].part,
-                                                               band.nextUpdate + j, j / 2, lanes);
+                group[i] = j / 2;
+                leftLanes[i] = leftRows == rightRows ? 3 << firstLane : 1 << (firstLane + band.channel);
+                offset[i] = plan.sections[j].part == 0 ? 0 : lowShelfSteps::kSecondSection;
+            }
+            for (int n = 0, at = band.nextUpdate + band.firstSection; n < count; ++n, at += band.interval)
+                for (int i = 0; i < band.numSections; ++i)
+                {
+                    to[numTo++] = {at + i, group[i], leftLanes[i], leftRows[n] + offset[i]};
+                    if (rightRows != nullptr && rightRows != leftRows)
+                        to[numTo++] = {at + i, group[i], leftLanes[i] << 1, rightRows[n] + offset[i]};
+                }
+        };
+        // The same for the mixing band, both of whose sections one change sets (see BandPipeline.h).
+        const auto scheduleMixing = [&](const BandChannel& band, int count,
+                                        const double(*leftRows)[kRowLength],
+                                        const double(*rightRows)[kRowLength])
+        {
+            for (int n = 0, at = band.nextUpdate + band.firstSection; n < count; ++n, at += band.interval)
+            {
+                mixChanges[numMixChanges++] = {at, 0, leftRows == rightRows ? 3 : 1, leftRows[n]};
+                if (rightRows != leftRows)
+                    mixChanges[numMixChanges++] = {at, 0, 2, rightRows[n]};
             }
         };
-        const auto moveOn = [](BandChannel& band)
+        const auto moveOn = [](BandChannel& band, int count)
         {
-            band.samplesDone = band.nextUpdate;
-            band.nextUpdate += Access::samplesUntilUpdate(*band.filter);
+            band.samplesDone = band.nextUpdate + (count - 1) * band.interval;
+            band.nextUpdate = band.samplesDone + band.interval;
+        };
+        // How many of the band's update steps fall before the window's end (a handful at most).
+        const auto stepsDue = [windowEnd](const BandChannel& band)
+        {
+            int count = 0;
+            for (int at = band.nextUpdate; at < windowEnd && count < lowShelfSteps::kMaxSteps;
+                 at += band.interval)
+                ++count;
+            return count;
         };
         // The channels of a band come in pairs, and their update steps usually fall together. Each
-        // band's steps of the window are taken in one go; the bands are independent of each other,
-        // and their changes are put in order of steps below.
+        // band's steps of the window are taken in one go; the bands are independent of each other.
+        // Their changes are put in order of steps below; the low shelf's, when its channels step
+        // together, come in order already.
+        auto& batches = workspace.batches;
         for (int i = 0; i < plan.numBandChannels; i += 2)
         {
             auto& leftBand = plan.bandChannels[i];
             auto& rightBand = plan.bandChannels[i + 1];
             while (std::min(leftBand.nextUpdate, rightBand.nextUpdate) < windowEnd)
             {
+                const int leftCount = stepsDue(leftBand);
+                const int rightCount = stepsDue(rightBand);
+                batches[0].glided = rows + numRows;
+                numRows += leftCount;
+                batches[1].glided = rows + numRows;
                 if (leftBand.nextUpdate == rightBand.nextUpdate &&
-                    leftBand.samplesDone == rightBand.samplesDone)
+                    leftBand.samplesDone == rightBand.samplesDone && leftCount == rightCount)
                 {
-                    leftBand.standingAlike = Access::advanceTwins(*leftBand.filter, *rightBand.filter,
-                                                                  leftBand.nextUpdate - leftBand.samplesDone,
-                                                                  leftBand.standingAlike);
-                    schedule(leftBand, leftBand.standingAlike);
+                    leftBand.standingAlike =
+                        Access::runTwinUpdateSteps(*leftBand.filter, *rightBand.filter, leftCount,
+                                                   leftBand.standingAlike, batches, shelfKernel);
+                    const double(*rightRows)[kRowLength] = batches[0].glided;
                     if (!leftBand.standingAlike)
-                        schedule(rightBand, false);
-                    moveOn(leftBand);
-                    moveOn(rightBand);
+                    {
+                        rightRows = batches[1].glided;
+                        numRows += rightCount;
+                    }
+                    if (leftBand.mixing)
+                        scheduleMixing(leftBand, leftCount, batches[0].glided, rightRows);
+                    else
+                        schedule(leftBand, leftCount, batches[0].glided, rightRows, changes, numChanges);
+                    moveOn(leftBand, leftCount);
+                    moveOn(rightBand, rightCount);
                 }
                 else
                 {
-                    auto& band = leftBand.nextUpdate <= rightBand.nextUpdate ? leftBand : rightBand;
-                    Access::advance(*band.filter, band.nextUpdate - band.samplesDone); // runs the update step
-                    schedule(band, false);
-                    moveOn(band);
+                    numRows += rightCount;
+                    for (int c = 0; c < 2; ++c)
+                    {
+                        auto& band = c == 0 ? leftBand : rightBand;
+                        const int count = c == 0 ? leftCount : rightCount;
+                        if (count == 0)
+                            continue;
+                        Access::runUpdateSteps(*band.filter, Access::readTargets(*band.filter), count,
+                                               batches[c], shelfKernel);
+                        schedule(band, count, batches[c].glided, nullptr, changes, numChanges);
+                        moveOn(band, count);
+                    }
                     leftBand.standingAlike = false;
                 }
             }
         }
         // Without changes the kernel need not stop: the next window runs on in the same call.
-        if (numChanges == 0 && windowEnd < numSamples)
+        if (numChanges == 0 && numMixChanges == 0 && windowEnd < numSamples)
             continue;
 
         // Every change before the window's end is known now; the last window runs the pipeline dry.
         const int stepsEnd = windowEnd < numSamples ? windowEnd : endStep;
-        const int due = sortByStep(changes, numChanges, stepsEnd);
-        kernel(p, left, right, numSamples, step, stepsEnd, changes, due);
+        sortByStep(changes, numChanges);
+        const int due = countBefore(changes, numChanges, stepsEnd);
+        const int mixDue = countBefore(mixChanges, numMixChanges, stepsEnd);
+        kernel(p, left, right, numSamples, step, stepsEnd, {changes, due}, {mixChanges, mixDue});
+        // The rest apply in the next window.
         std::copy(changes + due, changes + numChanges, changes);
         numChanges -= due;
+        std::copy(mixChanges + mixDue, mixChanges + numMixChanges, mixChanges);
+        numMixChanges -= mixDue;
         step = stepsEnd;
+        ++window;
     }
 
     for (int i = 0; i < plan.numBandChannels; ++i)
@@ -330,21 +425,25 @@ bool StereoBandChain::process(CFilter* const (&bands)[kNumBands][2], double* lef
 
     const int numGroups = plan.numSections / 2;
     pipeline::Kernel kernel = nullptr;
+    lowShelfSteps::Kernel shelfKernel = nullptr;
     switch (instructionSet())
     {
     case InstructionSet::avx512Vl:
         kernel = pipeline::avx512VlKernel(numGroups, plan.mixGroup);
+        shelfKernel = lowShelfSteps::avx512VlKernel();
         break;
     case InstructionSet::avx2Fma:
         kernel = pipeline::avx2FmaKernel(numGroups, plan.mixGroup);
+        shelfKernel = lowShelfSteps::avx2FmaKernel();
         break;
     case InstructionSet::sse2:
         kernel = pipeline::sse2Kernel(numGroups, plan.mixGroup);
+        shelfKernel = lowShelfSteps::sse2Kernel();
         break;
     }
-    if (kernel == nullptr)
+    if (kernel == nullptr || shelfKernel == nullptr)
         return false;
-    runPipeline(plan, kernel, workspace, left, right, numSamples);
+    runPipeline(plan, kernel, shelfKernel, workspace, left, right, numSamples);
 
     for (int i = 0; i < plan.numBandChannels; ++i)
         Access::finishBlock(*plan.bandChannels[i].filter);

@@ -3,6 +3,7 @@
 #include "BandPipeline.h"
 #include "CFilter.h"
 #include "InstructionSets.h"
+#include "LowShelfSteps.h"
 
 namespace tolvan
 {
@@ -21,16 +22,36 @@ public:
         CFilter::kLayoutBiquadFirstOrder, CFilter::kLayoutBiquad,          CFilter::kLayoutBiquad,
         CFilter::kLayoutBiquad,           CFilter::kLayoutTwoBiquadsMixed, CFilter::kLayoutBiquadFirstOrder};
 
-    // The pipeline's state and the coefficient changes gathered ahead of it: about 15 KB, better
+    // The pipeline's state and the coefficient changes gathered ahead of it: about 40 KB, better
     // kept with the engine than put on the audio thread's stack at every block.
     struct Workspace
     {
-        static constexpr int kWindow = 128; // samples of update steps gathered at a time
-        // At most one update per 17 samples on the low shelf, and one left over from the window before.
-        static constexpr int kCapacity = 2 * pipeline::kMaxSections * (kWindow / 16 + 2);
+        // Samples of update steps gathered at a time: a whole block of the usual sizes, so that the
+        // kernel runs through it in one go.
+        static constexpr int kWindow = 512;
+        // The most update steps of one filter within a window: one per 17 samples on the low shelf,
+        // one per 257 on the other bands.
+        static constexpr int kMaxShelfSteps = kWindow / (CFilter::kLowShelfUpdatePeriod + 1) + 1;
+        static constexpr int kMaxBandSteps = kWindow / (CFilter::kUpdatePeriod + 1) + 1;
+        // Each step of each channel's filter leaves a row of coefficients.
+        static constexpr int kRowsPerWindow = 2 * (kMaxShelfSteps + (kNumBands - 1) * kMaxBandSteps);
+        // A change per section and channel of each step, and those left over from the window before
+        // (the last steps' changes reach up to a section per sample past the window).
+        static constexpr int kMaxLeftOver = 2 * pipeline::kMaxSections;
+        static constexpr int kMixCapacity = 2 * kMaxShelfSteps + kMaxLeftOver;
+        static constexpr int kCapacity =
+            2 * 2 * (kMaxShelfSteps + (kNumBands - 1) * kMaxBandSteps) + kMaxLeftOver;
 
         pipeline::Pipeline pipeline;
+        // The changes gathered for the kernel, in two lists: the low shelf's when its channels step
+        // together, in order of their steps and both sections at once, and the others.
         pipeline::CoefficientChange changes[kCapacity];
+        pipeline::CoefficientChange mixChanges[kMixCapacity];
+        // The update steps of a band's two channels, taken together.
+        lowShelfSteps::Batch batches[2];
+        // The coefficients the changes point to: after each update step of a window, and of the
+        // window before (whose last changes may apply in this one).
+        double rows[2][kRowsPerWindow][lowShelfSteps::kRowLength];
     };
 
     // Audio thread. bands[k][c] is band k of the chain on channel c. A band bypassed on both channels

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 // One band written out step by step as the band filter's algorithms state them, with no shortcut:
 // per-sample sections, an update step every 257th sample (17th on the low shelf), ramps, a full
