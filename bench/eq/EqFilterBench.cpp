@@ -92,14 +92,22 @@ struct Chain
     // Every band active and away from flat, both channels alike; position 0..1 sweeps all of them.
     void moveTo(double position)
     {
-        forEachFilter(
-            [position](tolvan::CFilter& filter)
-            {
-                const double low = filter.getMinFrequency(), high = filter.getMaxFrequency();
-                filter.setFrequency(low + (high - low) * position * position);
-                filter.setGain(32.0 * position - 16.0);
-                filter.setQ(0.667 + 3.333 * position);
-            });
+        forEachFilter([position](tolvan::CFilter& filter) { moveFilterTo(filter, position); });
+    }
+
+    // The same for band k alone.
+    void moveBandTo(int k, double position)
+    {
+        for (auto* filter : bands[k])
+            moveFilterTo(*filter, position);
+    }
+
+    static void moveFilterTo(tolvan::CFilter& filter, double position)
+    {
+        const double low = filter.getMinFrequency(), high = filter.getMaxFrequency();
+        filter.setFrequency(low + (high - low) * position * position);
+        filter.setGain(32.0 * position - 16.0);
+        filter.setQ(0.667 + 3.333 * position);
     }
 
     void settle()
@@ -177,11 +185,24 @@ void stereoChainAutomated(benchmark::State& state)
     runChain(state, chain,
              [&chain](int blockIndex) { chain.moveTo(0.5 + 0.4 * std::sin(0.05 * blockIndex)); });
 }
+
+// The same with one band's targets moving (0 high-pass, 1 and 2 the bells, 3 high shelf, 4 low
+// shelf, 5 low-pass) and the others still: what each band's update steps cost.
+void stereoChainAutomatedBand(benchmark::State& state)
+{
+    const int k = static_cast<int>(state.range(0));
+    Chain chain;
+    chain.moveTo(0.5);
+    chain.settle();
+    runChain(state, chain,
+             [&chain, k](int blockIndex) { chain.moveBandTo(k, 0.5 + 0.4 * std::sin(0.05 * blockIndex)); });
+}
 } // namespace
 
 BENCHMARK(stereoChain);
 BENCHMARK(stereoChainOnPath)->ArgName("path")->DenseRange(0, 2);
 BENCHMARK(stereoChainAutomated);
+BENCHMARK(stereoChainAutomatedBand)->ArgName("band")->DenseRange(0, tolvan::StereoBandChain::kNumBands - 1);
 BENCHMARK_TEMPLATE(steadyState, tolvan::CParametric);
 BENCHMARK_TEMPLATE(steadyState, tolvan::CHighShelf);
 BENCHMARK_TEMPLATE(steadyState, tolvan::CLowShelf);

@@ -548,19 +548,26 @@ void CFilter::finishUpdateSteps(const lowShelfSteps::Batch& batch)
 namespace
 {
 // Bit for bit, so that only values that give the same results count as equal (not 0 and -0, and
-// NaN as itself). Word by word without a library call: this runs at every update step of a band.
+// NaN as itself). Two words at a time without a library call: this runs for every band at every block
+// under automation.
 template <typename T> bool sameBits(const T* a, const T* b, std::size_t count)
 {
     static_assert(sizeof(T) == sizeof(std::uint64_t), "compared as 64-bit words");
-    std::uint64_t differing = 0;
-    for (std::size_t i = 0; i < count; ++i)
+    __m128i differing = _mm_setzero_si128();
+    std::size_t i = 0;
+    for (; i + 2 <= count; i += 2)
+        differing =
+            _mm_or_si128(differing, _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)),
+                                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i))));
+    std::uint64_t rest = 0;
+    if (i < count)
     {
         std::uint64_t x, y;
         std::memcpy(&x, a + i, sizeof(x));
         std::memcpy(&y, b + i, sizeof(y));
-        differing |= x ^ y;
+        rest = x ^ y;
     }
-    return differing == 0;
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(differing, _mm_setzero_si128())) == 0xffff && rest == 0;
 }
 
 template <typename T, std::size_t n> bool sameBits(const T (&a)[n], const T (&b)[n])

@@ -10,7 +10,9 @@
 // LowShelfStepsAvx2.cpp, LowShelfStepsAvx512.cpp), and nothing here may be shared between those builds.
 namespace tolvan::lowShelfSteps
 {
-constexpr int kMaxSteps = 8;
+// Half of a 512-sample window's steps in one call, so that the call's fixed costs (handing the filter's
+// state over and back) are shared by many steps; the kernel's scratch stays at 1.5 KB.
+constexpr int kMaxSteps = 16;
 // A set of coefficients as the pipeline takes them, one section after the other, each with its mix
 // gain: b0 b1 b2 a1 a2 1, b3 b4 b5 a4 a5 k.
 constexpr int kSectionCoefficients = 5;

@@ -52,6 +52,7 @@ template <int kLanes, int kRowLanes> struct LowShelfStepsKernel
     using Values = typename Vectors<kLanes>::Doubles;
     using Integers = typename Vectors<kLanes>::Integers;
     using RowPart = typename Vectors<kRowLanes>::Doubles;
+    using RowMask = typename Vectors<kRowLanes>::Integers;
     static constexpr int kVectors = kMaxSteps / kLanes;
     static constexpr int kRowParts = kRowLength / kRowLanes;
     static_assert(kVectors * kLanes == kMaxSteps && kRowParts * kRowLanes == kRowLength, "whole vectors");
@@ -178,29 +179,37 @@ template <int kLanes, int kRowLanes> struct LowShelfStepsKernel
                                        : load<RowPart>(batch.targets + part * kRowLanes);
             store(batch.targets + part * kRowLanes, last[part]);
             live[part] = load<RowPart>(batch.working + part * kRowLanes);
-            before[part] = live[part];
         }
         const double e = batch.smoothing, keep = batch.keep;
-#pragma GCC unroll 8
-        for (int n = 0; n < kMaxSteps; ++n)
+        const auto glide = [&](int n)
         {
-            if (n >= numSteps)
-                break;
             for (int part = 0; part < kRowParts; ++part)
             {
-                before[part] = live[part];
                 live[part] = e * (n < numRamped ? targets[n][part] : last[part]) + keep * live[part];
                 store(batch.glided[n] + part * kRowLanes, live[part]);
             }
+        };
+#pragma GCC unroll 8
+        for (int n = 0; n < kMaxSteps - 1; ++n)
+        {
+            if (n >= numSteps - 1)
+                break;
+            glide(n);
         }
+        for (int part = 0; part < kRowParts; ++part)
+            before[part] = live[part];
+        glide(numSteps - 1);
 
-        bool moved = false;
+        // Whether the last step moved a value: compared side by side (NaN counts as moved).
+        RowMask differing{};
         for (int part = 0; part < kRowParts; ++part)
         {
             store(batch.working + part * kRowLanes, live[part]);
-            for (int i = 0; i < kRowLanes; ++i)
-                moved |= !(live[part][i] == before[part][i]);
+            differing |= live[part] != before[part];
         }
+        bool moved = false;
+        for (int i = 0; i < kRowLanes; ++i)
+            moved |= differing[i] != 0;
         batch.lastStepMoved = moved;
     }
 };

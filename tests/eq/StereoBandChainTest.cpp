@@ -350,6 +350,61 @@ TEST(StereoBandChainTest, UnderAutomationMatchesTheLiteralAlgorithmsAtEveryRate)
         });
 }
 
+// Once the targets hold still, the ramps end and the glides close in until a step moves nothing; from
+// then on both runs skip the bands' steps. The batched steps must tell the same last moving step as the
+// filters' own, or the chain would stop gliding early (or run steps the filters skip) and the two runs
+// would stand apart.
+TEST(StereoBandChainTest, BandsComingToRestStandAsTheFiltersOneByOne)
+{
+    for (const auto set : availableInstructionSets())
+    {
+        InstructionSetScope scope(set);
+        SCOPED_TRACE(StereoBandChain::instructionSetName());
+        Chain together, oneByOne;
+        for (auto* chain : {&together, &oneByOne})
+            automate(*chain, 3, rightScaleFor(Channels::apart));
+        const int blockSizes[] = {512, 100, 1000, 17};
+        double phase = 0.0, largest = 0.0, peak = 0.0;
+        // The low shelf's glide takes the longest to stop moving: about 900 of its steps.
+        for (int block = 0; block < 160; ++block)
+        {
+            const int blockSize = blockSizes[block % 4];
+            std::vector<double> left(blockSize), right(blockSize);
+            fillSignal(left, right, phase, 48000.0);
+            auto expectedLeft = left, expectedRight = right;
+            ASSERT_TRUE(StereoBandChain::process(together.bands, left.data(), right.data(), blockSize));
+            oneByOne.processOneByOne(expectedLeft.data(), expectedRight.data(), blockSize);
+            for (int i = 0; i < blockSize; ++i)
+            {
+                peak = std::max({peak, std::abs(expectedLeft[i]), std::abs(expectedRight[i])});
+                largest = std::max(
+                    {largest, std::abs(left[i] - expectedLeft[i]), std::abs(right[i] - expectedRight[i])});
+            }
+            for (int k = 0; k < StereoBandChain::kNumBands; ++k)
+                for (int c = 0; c < 2; ++c)
+                    ASSERT_TRUE(sameStanding(*together.bands[k][c], *oneByOne.bands[k][c]))
+                        << "band " << k << ", channel " << c << " apart after block " << block;
+        }
+        EXPECT_LE(largest / peak, kTolerance);
+
+        // At rest by now: a block leaves every band's coefficients exactly as they were.
+        double before[StereoBandChain::kNumBands][2][13];
+        for (int k = 0; k < StereoBandChain::kNumBands; ++k)
+            for (int c = 0; c < 2; ++c)
+                together.bands[k][c]->getCoefficients(before[k][c], before[k][c] + 7);
+        std::vector<double> left(512, 0.1), right(512, -0.1);
+        ASSERT_TRUE(StereoBandChain::process(together.bands, left.data(), right.data(), 512));
+        for (int k = 0; k < StereoBandChain::kNumBands; ++k)
+            for (int c = 0; c < 2; ++c)
+            {
+                double after[13];
+                together.bands[k][c]->getCoefficients(after, after + 7);
+                EXPECT_EQ(std::memcmp(before[k][c], after, sizeof(after)), 0)
+                    << "band " << k << ", channel " << c;
+            }
+    }
+}
+
 // The AAX EQ switches the high-pass and the low-pass off at their ends: the chain skips them and
 // leaves them as they were, whichever bands are off.
 TEST(StereoBandChainTest, SkipsBandsBypassedOnBothChannels)
