@@ -8,6 +8,8 @@
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/base/smartpointer.h"
 
+#include <vector>
+
 namespace aaxtest
 {
 template <typename ProcessorClass, typename ControllerClass> class FrameworkProductHost
@@ -32,4 +34,16 @@ public:
     Steinberg::IPtr<Steinberg::IPluginFactory> factory;
     FrameworkPluginHost host;
 };
+
+// One stereo block of noise with the second input left unconnected, written over outputs that held 0.7:
+// what the second output holds after it.
+inline std::vector<float> OutputOfUnconnectedSecondInput(FrameworkPluginHost& host, int frames)
+{
+    Channels in = Noise(2, frames);
+    Channels out = Constant(2, frames, 0.7f);
+    float* inPointers[] = {in[0].data(), nullptr};
+    float* outPointers[] = {out[0].data(), out[1].data()};
+    host.ProcessBuffers(inPointers, outPointers, frames);
+    return out[1];
+}
 } // namespace aaxtest
