@@ -69,10 +69,10 @@ void ReportPerStereoSample(benchmark::State& state)
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// Every band on, as in the VST3 engine's steady benchmark.
-void steady(benchmark::State& state)
+// Unchanging settings, timed after 500 blocks have let them settle.
+void RunSteady(benchmark::State& state, bool everyBandOn)
 {
-    Eq eq(true);
+    Eq eq(everyBandOn);
     for (int i = 0; i < 500; ++i)
         eq.ProcessOneBlock();
     for (auto _ : state)
@@ -80,15 +80,16 @@ void steady(benchmark::State& state)
     ReportPerStereoSample(state);
 }
 
+// Every band on, as in the VST3 engine's steady benchmark.
+void steady(benchmark::State& state)
+{
+    RunSteady(state, true);
+}
+
 // At the defaults the high-pass and the low-pass are off.
 void defaults(benchmark::State& state)
 {
-    Eq eq(false);
-    for (int i = 0; i < 500; ++i)
-        eq.ProcessOneBlock();
-    for (auto _ : state)
-        eq.ProcessOneBlock();
-    ReportPerStereoSample(state);
+    RunSteady(state, false);
 }
 
 // Every parameter moves at every block, handed over as host parameter changes: the AAX setters

@@ -142,12 +142,7 @@ TEST_F(CorvaneCompressorProcessorTest, MonoRunsTheEngineWithASilentSecondChannel
 TEST_F(CorvaneCompressorProcessorTest, OutputOfAnUnconnectedInputIsSilent)
 {
     comp.Set(params::kMakeUpGain, 12.0);
-    Channels in = Noise(2, kBlock);
-    Channels out = Constant(2, kBlock, 0.7f);
-    float* inPointers[] = {in[0].data(), nullptr};
-    float* outPointers[] = {out[0].data(), out[1].data()};
-    comp.host.ProcessBuffers(inPointers, outPointers, kBlock);
-    for (float sample : out[1])
+    for (float sample : aaxtest::OutputOfUnconnectedSecondInput(comp.host, kBlock))
         ASSERT_EQ(0.0f, sample);
 }
 

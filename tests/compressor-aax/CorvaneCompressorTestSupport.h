@@ -7,7 +7,7 @@
 #include "CorvaneCompressorParameters.h"
 #include "CorvaneCompressorProcessor.h"
 #include "CorvaneCompressorProduct.h"
-#include "FrameworkPluginHost.h"
+#include "FrameworkProductHost.h"
 #include "ProductTestHelpers.h"
 
 #include "CComp.h"
@@ -23,32 +23,14 @@ using aaxtest::Noise;
 namespace params = CorvaneCompressorParameters;
 
 class CompressorHost
+    : public aaxtest::FrameworkProductHost<CorvaneCompressorProcessor, CorvaneCompressorController>
 {
 public:
     CompressorHost()
-        : factory(Steinberg::owned(CorvaneCompressorFactory::GetPluginFactory())),
-          host(factory, CorvaneCompressorProduct::kProcessorClassId)
+        : FrameworkProductHost(CorvaneCompressorFactory::GetPluginFactory,
+                               CorvaneCompressorProduct::kProcessorClassId)
     {
     }
-
-    CorvaneCompressorProcessor& Processor()
-    {
-        return *dynamic_cast<CorvaneCompressorProcessor*>(host.component);
-    }
-    CorvaneCompressorController& Controller()
-    {
-        return *dynamic_cast<CorvaneCompressorController*>(host.controller);
-    }
-
-    double Normalized(int index, double plain)
-    {
-        return host.controller->plainParamToNormalized(index, plain);
-    }
-    // A host change of one parameter, by plain value.
-    void Set(int index, double plain) { host.SetParameter(index, Normalized(index, plain)); }
-
-    Steinberg::IPtr<Steinberg::IPluginFactory> factory;
-    aaxtest::FrameworkPluginHost host;
 };
 
 struct Settings

@@ -115,9 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Setting{"fixed release", {-2.0, -40.0, 10.0, 0.75, 2.0, 0.0, 12.0, 1.0, 100.0}},
                       Setting{"half blend", {0.0, -35.0, 3.0, 0.5, 1.0, 1.0, 4.0, 0.0, 50.0}},
                       Setting{"dry", {0.0, -50.0, 50.0, 0.0, 0.1, 1.0, 20.0, 0.0, 0.0}}),
-    [](const ::testing::TestParamInfo<Setting>& info)
+    [](const ::testing::TestParamInfo<Setting>& test)
     {
-        std::string name = info.param.what;
+        std::string name = test.param.what;
         for (char& c : name)
             if (c == ' ')
                 c = '_';

@@ -266,12 +266,7 @@ TEST_F(TolvanEQProcessorTest, MonoFiltersItsChannelAndStillMetersBothSlots)
 TEST_F(TolvanEQProcessorTest, OutputOfAnUnconnectedInputIsSilent)
 {
     eq.Set(params::kGain, 12.0);
-    Channels in = Noise(2, kBlock);
-    Channels out = Constant(2, kBlock, 0.7f);
-    float* inPointers[] = {in[0].data(), nullptr};
-    float* outPointers[] = {out[0].data(), out[1].data()};
-    eq.host.ProcessBuffers(inPointers, outPointers, kBlock);
-    for (float sample : out[1])
+    for (float sample : aaxtest::OutputOfUnconnectedSecondInput(eq.host, kBlock))
         ASSERT_EQ(0.0f, sample);
 }
 

@@ -3,7 +3,7 @@
 // The AAX EQ hosted as the AAX wrapper hosts it, with a reference made of the same band filters set
 // and settled by hand.
 
-#include "FrameworkPluginHost.h"
+#include "FrameworkProductHost.h"
 #include "ProductTestHelpers.h"
 #include "TolvanEQController.h"
 #include "TolvanEQFactory.h"
@@ -30,27 +30,10 @@ using aaxtest::ExpectNear;
 using aaxtest::Noise;
 namespace params = TolvanEQParameters;
 
-class EqHost
+class EqHost : public aaxtest::FrameworkProductHost<TolvanEQProcessor, TolvanEQController>
 {
 public:
-    EqHost()
-        : factory(Steinberg::owned(TolvanEQFactory::GetPluginFactory())),
-          host(factory, TolvanEQProduct::kProcessorClassId)
-    {
-    }
-
-    TolvanEQProcessor& Processor() { return *dynamic_cast<TolvanEQProcessor*>(host.component); }
-    TolvanEQController& Controller() { return *dynamic_cast<TolvanEQController*>(host.controller); }
-
-    double Normalized(int index, double plain)
-    {
-        return host.controller->plainParamToNormalized(index, plain);
-    }
-    // A host change of one parameter, by plain value.
-    void Set(int index, double plain) { host.SetParameter(index, Normalized(index, plain)); }
-
-    Steinberg::IPtr<Steinberg::IPluginFactory> factory;
-    aaxtest::FrameworkPluginHost host;
+    EqHost() : FrameworkProductHost(TolvanEQFactory::GetPluginFactory, TolvanEQProduct::kProcessorClassId) {}
 };
 
 // The bands on one channel as the processor should run them: set to the plain values and settled.
