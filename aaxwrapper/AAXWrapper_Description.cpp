@@ -20,6 +20,8 @@ using namespace Steinberg::Vst;
 namespace
 {
 constexpr int32_t kPrivateFieldSize = 4;
+static_assert(AAXComponentSetup::kMaxExtraInputMidi == AAXWrapper_RenderContext::kExtraMidiInputs,
+              "one context field for each extra MIDI input");
 
 // Calls action for each piece of a "\n"-separated text; an empty piece ends the walk.
 template <typename Action> void ForEachPiece(const char* text, Action action)
@@ -133,32 +135,34 @@ AAX_Result DescribeAAXComponent(AAX_IEffectDescriptor* effect, const AAXComponen
     if (!component)
         return AAX_ERROR_NULL_OBJECT;
 
+    // The fields as the render procedure reads them.
+    using Field = AAXWrapper_RenderContext;
     AAX_Result result = AAX_SUCCESS;
-    result |= AddMidiOrPrivate(component, 4, setup.wantsGlobalMidi, AAX_eMIDINodeType_Global,
+    result |= AddMidiOrPrivate(component, Field::kGlobalMidi, setup.wantsGlobalMidi, AAX_eMIDINodeType_Global,
                                setup.globalMidiName, setup.globalMidiMask);
-    result |= AddMidiOrPrivate(component, 5, setup.wantsInputMidi, AAX_eMIDINodeType_LocalInput,
-                               setup.inputMidiName, setup.inputMidiMask);
-    result |= AddMidiOrPrivate(component, 6, setup.wantsOutputMidi, AAX_eMIDINodeType_LocalOutput,
-                               setup.outputMidiName, setup.outputMidiMask);
-    result |= AddMidiOrPrivate(component, 7, setup.wantsTransport, AAX_eMIDINodeType_Transport, "Transport",
-                               0xFFFF);
+    result |= AddMidiOrPrivate(component, Field::kMidiInput, setup.wantsInputMidi,
+                               AAX_eMIDINodeType_LocalInput, setup.inputMidiName, setup.inputMidiMask);
+    result |= AddMidiOrPrivate(component, Field::kMidiOutput, setup.wantsOutputMidi,
+                               AAX_eMIDINodeType_LocalOutput, setup.outputMidiName, setup.outputMidiMask);
+    result |= AddMidiOrPrivate(component, Field::kTransport, setup.wantsTransport,
+                               AAX_eMIDINodeType_Transport, "Transport", 0xFFFF);
     for (int32_t i = 0; i < AAXComponentSetup::kMaxExtraInputMidi; ++i)
-        result |= AddMidiOrPrivate(component, 8 + i, i < setup.extraInputMidiCount,
+        result |= AddMidiOrPrivate(component, Field::kFirstExtraMidiInput + i, i < setup.extraInputMidiCount,
                                    AAX_eMIDINodeType_LocalInput, setup.inputMidiName, setup.inputMidiMask);
 
-    result |= component->AddAudioIn(0);
-    result |= component->AddAudioOut(1);
-    result |= component->AddAudioBufferLength(2);
-    result |= component->AddClock(3);
+    result |= component->AddAudioIn(Field::kAudioIn);
+    result |= component->AddAudioOut(Field::kAudioOut);
+    result |= component->AddAudioBufferLength(Field::kBufferLength);
+    result |= component->AddClock(Field::kClock);
     if (setup.meterCount > 0)
-        result |= component->AddMeters(24, setup.meterIds, static_cast<uint32_t>(setup.meterCount));
+        result |=
+            component->AddMeters(Field::kMeters, setup.meterIds, static_cast<uint32_t>(setup.meterCount));
     else
-        result |= component->AddPrivateData(24, kPrivateFieldSize, 0);
+        result |= component->AddPrivateData(Field::kMeters, kPrivateFieldSize, 0);
     for (int32_t j = 0; j < setup.auxOutputCount && j < AAXComponentSetup::kMaxAuxOutputs; ++j)
         result |= component->AddAuxOutputStem(0, static_cast<int32_t>(setup.auxOutputStems[j]),
                                               setup.auxOutputNames[j]);
-    result |= component->AddPrivateData(AAXWrapper_RenderContext::kWrapper,
-                                        AAXWrapper_RenderContext::kWrapperFieldSize, 0);
+    result |= component->AddPrivateData(Field::kWrapper, Field::kWrapperFieldSize, 0);
 
     AAX_IPropertyMap* properties = component->NewPropertyMap();
     if (!properties)

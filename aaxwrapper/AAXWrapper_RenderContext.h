@@ -39,5 +39,8 @@ struct AAXWrapper_RenderContext
     void* meters;
 };
 
+static_assert(AAXWrapper_RenderContext::kExtraMidiInputs ==
+                  AAXWrapper_RenderContext::kWrapper - AAXWrapper_RenderContext::kFirstExtraMidiInput,
+              "the extra MIDI inputs fill the fields up to the wrapper's");
 static_assert(sizeof(AAXWrapper_RenderContext) == AAXWrapper_RenderContext::kFieldCount * sizeof(void*),
               "one pointer per context field");

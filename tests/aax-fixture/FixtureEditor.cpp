@@ -6,6 +6,7 @@
 #include "IGraphicsWin.h"
 #include "IMeterControl.h"
 #include "IVersionControl.h"
+#include "TestArtwork.h"
 
 #include "pluginterfaces/vst/ivstmessage.h"
 
@@ -18,12 +19,6 @@ namespace aaxfixture
 {
 namespace
 {
-constexpr int kBackgroundId = 102;
-constexpr int kLargeKnobId = 116;
-constexpr int kMediumKnobId = 118;
-constexpr int kSmallKnobId = 120;
-constexpr int kMeterId = 122;
-constexpr int kFrames = 61;
 constexpr double kGearing = 2.0;
 } // namespace
 
@@ -55,17 +50,14 @@ FUnknown* PLUGIN_API FixtureEditorController::createInstance(void*)
 
 void FixtureEditorController::CreateControls(IGraphics* g)
 {
-    g->AttachBackground(kBackgroundId, "background.png");
-    const IBitmap large = g->LoadIBitmap(kLargeKnobId, "knob_lrg.png", kFrames);
-    const IBitmap medium = g->LoadIBitmap(kMediumKnobId, "knob_med.png", kFrames);
-    const IBitmap small = g->LoadIBitmap(kSmallKnobId, "knob_sml.png", kFrames);
-    const IBitmap needle = g->LoadIBitmap(kMeterId, "vu.png", kFrames);
+    const testartwork::Strips art = testartwork::AttachArtwork(g);
     g->AttachControl(
-        new IArdixKnobControl(this, kFirstKnobRect, 0, medium, IKnobControl::kVertical, kGearing));
-    g->AttachControl(new IArdixKnobControl(this, kBandKnobRect, 4, small, IKnobControl::kVertical, kGearing));
+        new IArdixKnobControl(this, kFirstKnobRect, 0, art.mediumKnob, IKnobControl::kVertical, kGearing));
     g->AttachControl(
-        new IArdixKnobControl(this, kGainKnobRect, 12, large, IKnobControl::kVertical, kGearing));
-    meter = new IMeterControl(this, kMeterRect, -1, needle);
+        new IArdixKnobControl(this, kBandKnobRect, 4, art.smallKnob, IKnobControl::kVertical, kGearing));
+    g->AttachControl(
+        new IArdixKnobControl(this, kGainKnobRect, 12, art.largeKnob, IKnobControl::kVertical, kGearing));
+    meter = new IMeterControl(this, kMeterRect, -1, art.needle);
     g->AttachControl(meter);
     const IColor black(255, 0, 0, 0);
     const IText style(12, &black, "Arial");

@@ -40,7 +40,7 @@ protected:
 TEST_F(BitmapCacheThreadTest, EightThreadsLoadingOneIdDecodeItOnce)
 {
     MakeEditor();
-    Borrow(testeditor::kMediumKnobId, FakeModule(1), 118);
+    Borrow(testartwork::kMediumKnobId, FakeModule(1), 118);
     std::vector<std::unique_ptr<IGraphicsWin>> editors;
     for (int t = 0; t < 8; ++t)
     {
@@ -68,8 +68,8 @@ TEST_F(BitmapCacheThreadTest, EightThreadsLoadingOneIdDecodeItOnce)
 TEST_F(BitmapCacheThreadTest, TwoModulesNeverSeeEachOthersPictureUnderOneId)
 {
     MakeEditor();
-    Borrow(testeditor::kLargeKnobId, FakeModule(2), 122);
-    Borrow(testeditor::kMeterId, FakeModule(3), 122);
+    Borrow(testartwork::kLargeKnobId, FakeModule(2), 122);
+    Borrow(testartwork::kMeterId, FakeModule(3), 122);
     IGraphicsWin equaliser(controller);
     IGraphicsWin compressor(controller);
     equaliser.SetHInstance(FakeModule(2));
@@ -83,8 +83,8 @@ TEST_F(BitmapCacheThreadTest, TwoModulesNeverSeeEachOthersPictureUnderOneId)
 
 TEST_F(BitmapCacheThreadTest, ASecondEditorReadsNoResource)
 {
-    const int ids[] = {testeditor::kBackgroundId, testeditor::kLargeKnobId, testeditor::kMediumKnobId,
-                       testeditor::kSmallKnobId, testeditor::kMeterId};
+    const int ids[] = {testartwork::kBackgroundId, testartwork::kLargeKnobId, testartwork::kMediumKnobId,
+                       testartwork::kSmallKnobId, testartwork::kMeterId};
     std::vector<int> readsBefore;
     for (int id : ids)
         readsBefore.push_back(lice::ResourceReads(GraphicsTestModule(), id, "PNG"));
@@ -104,7 +104,7 @@ TEST_F(BitmapCacheThreadTest, APictureThatCannotBeLoadedIsEmptyUncachedAndDrawsN
     static const unsigned char sevenBytes[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A};
     lice::RegisterResource(FakeModule(1), 301, "PNG", sevenBytes, sizeof sevenBytes);
     lice::ResourceBytes whole;
-    ASSERT_TRUE(lice::LookUpResource(GraphicsTestModule(), testeditor::kSmallKnobId, "PNG", &whole));
+    ASSERT_TRUE(lice::LookUpResource(GraphicsTestModule(), testartwork::kSmallKnobId, "PNG", &whole));
     lice::RegisterResource(FakeModule(1), 302, "PNG", whole.data, whole.size / 2);
 
     IGraphicsWin* editor = MakeEditor();

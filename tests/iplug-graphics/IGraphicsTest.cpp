@@ -97,7 +97,7 @@ TEST_F(IGraphicsTest, BitmapsAreClippedToTheAreaBeingDrawnAndNeedASurface)
 TEST_F(IGraphicsTest, TheBackgroundSitsOnePixelHighAndCoversNoParameter)
 {
     editor->SetHInstance(GraphicsTestModule());
-    IControl* background = editor->AttachBackground(testeditor::kBackgroundId, "background.png");
+    IControl* background = editor->AttachBackground(testartwork::kBackgroundId, "background.png");
     ASSERT_EQ(background, editor->GetControl(0));
     EXPECT_EQ(IRECT(0, -1, 920, 314), background->GetRECT());
     EXPECT_EQ(-1, background->ParamIdx());

@@ -511,11 +511,11 @@ TEST_F(IGraphicsWinTest, OnlyPngResourcesOfTheModuleLoad)
 {
     editor = MakeEditor();
     editor->SetHInstance(GraphicsTestModule());
-    std::unique_ptr<LICE_IBitmap> png(editor->OSLoadBitmap(testeditor::kMeterId, "VU.PNG"));
+    std::unique_ptr<LICE_IBitmap> png(editor->OSLoadBitmap(testartwork::kMeterId, "VU.PNG"));
     ASSERT_NE(nullptr, png);
     EXPECT_EQ(86, png->getWidth());
-    EXPECT_EQ(nullptr, editor->OSLoadBitmap(testeditor::kMeterId, "vu.bmp"));
-    EXPECT_EQ(nullptr, editor->OSLoadBitmap(testeditor::kMeterId, "png"));
-    EXPECT_EQ(nullptr, editor->OSLoadBitmap(testeditor::kMeterId, nullptr));
+    EXPECT_EQ(nullptr, editor->OSLoadBitmap(testartwork::kMeterId, "vu.bmp"));
+    EXPECT_EQ(nullptr, editor->OSLoadBitmap(testartwork::kMeterId, "png"));
+    EXPECT_EQ(nullptr, editor->OSLoadBitmap(testartwork::kMeterId, nullptr));
     EXPECT_EQ(nullptr, editor->OSLoadBitmap(999, "missing.png"));
 }

@@ -12,21 +12,17 @@ namespace testeditor
 void CreateControls(IGraphics* g, IPlugController* controller)
 {
     const double knobGearing = 2.0;
-    g->AttachBackground(kBackgroundId, "background.png");
-    const IBitmap large = g->LoadIBitmap(kLargeKnobId, "knob_lrg.png", kFrames);
-    const IBitmap medium = g->LoadIBitmap(kMediumKnobId, "knob_med.png", kFrames);
-    const IBitmap small = g->LoadIBitmap(kSmallKnobId, "knob_sml.png", kFrames);
-    const IBitmap meter = g->LoadIBitmap(kMeterId, "vu.png", kFrames);
+    const testartwork::Strips art = testartwork::AttachArtwork(g);
 
-    g->AttachControl(new IClampedKnobControl(controller, kHighPassRect, 1, medium, 16, 43,
+    g->AttachControl(new IClampedKnobControl(controller, kHighPassRect, 1, art.mediumKnob, 16, 43,
                                              IKnobControl::kVertical, knobGearing));
+    g->AttachControl(new IArdixKnobControl(controller, kBandLowRect, 2, art.smallKnob,
+                                           IKnobControl::kVertical, knobGearing));
+    g->AttachControl(new IArdixKnobControl(controller, kBandHighRect, 3, art.mediumKnob,
+                                           IKnobControl::kVertical, knobGearing));
     g->AttachControl(
-        new IArdixKnobControl(controller, kBandLowRect, 2, small, IKnobControl::kVertical, knobGearing));
-    g->AttachControl(
-        new IArdixKnobControl(controller, kBandHighRect, 3, medium, IKnobControl::kVertical, knobGearing));
-    g->AttachControl(
-        new IArdixKnobControl(controller, kGainRect, 0, large, IKnobControl::kVertical, knobGearing));
-    g->AttachControl(new IMeterControl(controller, kMeterRect, -1, meter));
+        new IArdixKnobControl(controller, kGainRect, 0, art.largeKnob, IKnobControl::kVertical, knobGearing));
+    g->AttachControl(new IMeterControl(controller, kMeterRect, -1, art.needle));
 
     const IColor versionColor(255, 200, 205, 212);
     const IText versionStyle(12, &versionColor, "Arial");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "IRECT.h"
+#include "TestArtwork.h"
 
 #include <windows.h>
 
@@ -13,13 +14,6 @@ HINSTANCE GraphicsTestModule();
 
 namespace testeditor
 {
-// Resource ids of the artwork.
-constexpr int kBackgroundId = 102;
-constexpr int kLargeKnobId = 116;
-constexpr int kMediumKnobId = 118;
-constexpr int kSmallKnobId = 120;
-constexpr int kMeterId = 122;
-constexpr int kFrames = 61;
 
 // Control indices and where they sit.
 enum EControl

@@ -52,13 +52,8 @@ void drawDialBehind(juce::Graphics& g, const ArtworkStyle& style, const bitmapla
     const juce::Rectangle<float> frame(static_cast<float>(x), static_cast<float>(y),
                                        static_cast<float>(needle.width),
                                        static_cast<float>(needle.height / needle.frames));
-    dial.pivot = {frame.getCentreX(), frame.getBottom() + static_cast<float>(bitmaplayout::kNeedlePivotDrop)};
-    dial.radius = frame.getHeight() + static_cast<float>(bitmaplayout::kNeedlePivotDrop) - 16.0f;
-    dial.maxDegrees = bitmaplayout::kNeedleMaxDegrees;
-    const auto top = dial.pivot.y - dial.radius - 22.0f;
-    style.drawDial(
-        g, dial,
-        {frame.getCentreX() - dialHalfWidth, top, 2.0f * dialHalfWidth, frame.getBottom() + 6.0f - top});
+    drawDialUnder(g, style, frame, static_cast<float>(bitmaplayout::kNeedlePivotDrop),
+                  bitmaplayout::kNeedleMaxDegrees, dialHalfWidth, std::move(dial));
 }
 
 /** The emblem at the first panel's top left: a lit plate with the product's initial, whose strip at the
@@ -84,15 +79,6 @@ void drawEmblem(juce::Graphics& g, const ArtworkStyle& style, const bitmaplayout
     g.setColour(ArtworkStyle::colour(palette::grey6).withAlpha(0.35f));
     const auto rule = plate.getBottom() - static_cast<float>(textHeight) - 2.0f;
     g.drawLine(plate.getX() + 6.0f, rule, plate.getRight() - 6.0f, rule, 0.75f);
-}
-
-juce::Image renderAt(int width, int height, int scale, const std::function<void(juce::Graphics&)>& draw)
-{
-    juce::Image image(juce::Image::RGB, width * scale, height * scale, true);
-    juce::Graphics g(image);
-    g.addTransform(juce::AffineTransform::scale(static_cast<float>(scale)));
-    draw(g);
-    return image;
 }
 
 /** A strip of `frames` frames in one column, cut as the editor cuts it: frame k (from 0) starts at row
@@ -173,7 +159,7 @@ const char* const compressorParameterIds[] = {compIds::inputGain,  compIds::thre
 juce::Image renderAaxEqBackground(const ArtworkStyle& style, int scale)
 {
     namespace eq = TolvanEQEditorLayout;
-    return renderAt(
+    return renderScaled(
         eq::kWidth, eq::kHeight, scale,
         [&](juce::Graphics& g)
         {
@@ -214,38 +200,28 @@ juce::Image renderAaxEqBackground(const ArtworkStyle& style, int scale)
 juce::Image renderAaxCompressorBackground(const ArtworkStyle& style, int scale)
 {
     namespace comp = CorvaneCompressorEditorLayout;
-    return renderAt(comp::kWidth, comp::kHeight, scale,
-                    [&](juce::Graphics& g)
-                    {
-                        style.drawBackdrop(g, {0.0f, 0.0f, comp::kWidth, comp::kHeight});
-                        style.drawGroupPanel(g, column(22.0f, 130.0f), "Input");
-                        style.drawGroupPanel(g, column(140.0f, 384.0f), "Compressor");
-                        style.drawGroupPanel(g, column(392.0f, 530.0f), "Level");
-                        style.drawGroupPanel(g, column(538.0f, 764.0f), "Gain Reduction");
-                        style.drawGroupPanel(g, column(770.0f, 890.0f), "Output");
+    return renderScaled(
+        comp::kWidth, comp::kHeight, scale,
+        [&](juce::Graphics& g)
+        {
+            style.drawBackdrop(g, {0.0f, 0.0f, comp::kWidth, comp::kHeight});
+            style.drawGroupPanel(g, column(22.0f, 130.0f), "Input");
+            style.drawGroupPanel(g, column(140.0f, 384.0f), "Compressor");
+            style.drawGroupPanel(g, column(392.0f, 530.0f), "Level");
+            style.drawGroupPanel(g, column(538.0f, 764.0f), "Gain Reduction");
+            style.drawGroupPanel(g, column(770.0f, 890.0f), "Output");
 
-                        for (const auto& knob : comp::kKnobs)
-                            drawScale(g, style, knob, scaleFor(compressorParameterIds[knob.paramIdx]));
-                        drawDialBehind(g, style, comp::kNeedle, comp::kLevelX, comp::kLevelY, levelDial());
-                        drawDialBehind(g, style, comp::kNeedle, comp::kGainReductionX, comp::kGainReductionY,
-                                       gainReductionDial());
+            for (const auto& knob : comp::kKnobs)
+                drawScale(g, style, knob, scaleFor(compressorParameterIds[knob.paramIdx]));
+            drawDialBehind(g, style, comp::kNeedle, comp::kLevelX, comp::kLevelY, levelDial());
+            drawDialBehind(g, style, comp::kNeedle, comp::kGainReductionX, comp::kGainReductionY,
+                           gainReductionDial());
 
-                        const auto labelFont = style.semiBoldFont(ArtworkStyle::labelHeight);
-                        const auto labelColour = ArtworkStyle::colour(palette::grey69);
-                        const auto autoRelease = placeOf(comp::kAutoRelease);
-                        style.drawCaps(g, "Auto", {autoRelease.getCentreX(), autoRelease.getBottom() + 8.0f},
-                                       labelFont, labelColour, 0.1f);
-                        const auto metering = placeOf(comp::kIoMetering);
-                        style.drawCaps(g, "In", {metering.getX() - 12.0f, metering.getCentreY()}, labelFont,
-                                       labelColour, 0.1f);
-                        style.drawCaps(g, "Out", {metering.getRight() + 15.0f, metering.getCentreY()},
-                                       labelFont, labelColour, 0.1f);
-                        style.drawCaps(g, "Metering", {metering.getCentreX(), metering.getBottom() + 11.0f},
-                                       labelFont, labelColour, 0.1f);
+            drawCompressorSwitchCaptions(g, style, placeOf(comp::kAutoRelease), placeOf(comp::kIoMetering));
 
-                        drawEmblem(g, style, comp::kVersion, comp::kVersionTextHeight, "C");
-                        style.drawProductName(g, {651.0f, 250.0f}, "Corvane", "Compressor");
-                    });
+            drawEmblem(g, style, comp::kVersion, comp::kVersionTextHeight, "C");
+            style.drawProductName(g, {651.0f, 250.0f}, "Corvane", "Compressor");
+        });
 }
 
 bool writeAaxSet(const ArtworkStyle& style, const juce::File& folder, juce::String& error)

@@ -407,6 +407,15 @@ void ArtworkStyle::drawResponseGlyph(juce::Graphics& g, juce::Rectangle<float> a
                  juce::PathStrokeType(1.2f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
+juce::Image renderScaled(int width, int height, int scale, const std::function<void(juce::Graphics&)>& draw)
+{
+    juce::Image image(juce::Image::RGB, width * scale, height * scale, true);
+    juce::Graphics g(image);
+    g.addTransform(juce::AffineTransform::scale(static_cast<float>(scale)));
+    draw(g);
+    return image;
+}
+
 bool writePng(const juce::Image& image, const juce::File& file)
 {
     if (!file.getParentDirectory().createDirectory())

@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <functional>
 #include <vector>
 
 namespace ardix::artwork
@@ -93,6 +94,9 @@ private:
     juce::Typeface::Ptr regular;
     juce::Typeface::Ptr semiBold;
 };
+
+/** A width x height picture drawn in its own units at `scale` (opaque, starting black). */
+juce::Image renderScaled(int width, int height, int scale, const std::function<void(juce::Graphics&)>& draw);
 
 /** Writes `image` as PNG; false when the file cannot be written. */
 bool writePng(const juce::Image& image, const juce::File& file);

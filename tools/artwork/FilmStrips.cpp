@@ -1,6 +1,7 @@
 #include "FilmStrips.h"
 
 #include <cmath>
+#include <functional>
 
 namespace ardix::artwork
 {
@@ -13,8 +14,11 @@ juce::Range<int> frameRows(int index, int height, int frames)
     return {first, end};
 }
 
-juce::Image renderKnobStrip(const ArtworkStyle& style, int width, int height, int frames, float firstDegrees,
-                            float stepDegrees)
+namespace
+{
+/** `frames` frames in one column, each drawn clipped to the rows frameRows gives it. */
+juce::Image renderFrames(int width, int height, int frames,
+                         const std::function<void(juce::Graphics&, juce::Rectangle<float>, int)>& drawFrame)
 {
     juce::Image strip(juce::Image::ARGB, width, height, true);
     juce::Graphics g(strip);
@@ -25,27 +29,29 @@ juce::Image renderKnobStrip(const ArtworkStyle& style, int width, int height, in
         g.reduceClipRegion(0, rows.getStart(), width, rows.getLength());
         const juce::Rectangle<float> cell(0.0f, static_cast<float>(rows.getStart()),
                                           static_cast<float>(width), static_cast<float>(rows.getLength()));
-        style.drawKnob(g, cell, firstDegrees + stepDegrees * static_cast<float>(k));
+        drawFrame(g, cell, k);
     }
     return strip;
+}
+} // namespace
+
+juce::Image renderKnobStrip(const ArtworkStyle& style, int width, int height, int frames, float firstDegrees,
+                            float stepDegrees)
+{
+    return renderFrames(width, height, frames,
+                        [&](juce::Graphics& g, juce::Rectangle<float> cell, int k)
+                        { style.drawKnob(g, cell, firstDegrees + stepDegrees * static_cast<float>(k)); });
 }
 
 juce::Image renderToggleStrip(const ArtworkStyle& style, ToggleKind kind, int width, int height)
 {
-    juce::Image strip(juce::Image::ARGB, width, height, true);
-    juce::Graphics g(strip);
-    for (int frame = 0; frame < 2; ++frame)
-    {
-        const auto rows = frameRows(frame, height, 2);
-        juce::Graphics::ScopedSaveState state(g);
-        g.reduceClipRegion(0, rows.getStart(), width, rows.getLength());
-        const juce::Rectangle<float> cell(0.0f, static_cast<float>(rows.getStart()),
-                                          static_cast<float>(width), static_cast<float>(rows.getLength()));
-        if (kind == ToggleKind::pushButton)
-            style.drawPushButton(g, cell, frame == 1);
-        else
-            style.drawSlideSwitch(g, cell, frame == 1);
-    }
-    return strip;
+    return renderFrames(width, height, 2,
+                        [&](juce::Graphics& g, juce::Rectangle<float> cell, int frame)
+                        {
+                            if (kind == ToggleKind::pushButton)
+                                style.drawPushButton(g, cell, frame == 1);
+                            else
+                                style.drawSlideSwitch(g, cell, frame == 1);
+                        });
 }
 } // namespace ardix::artwork

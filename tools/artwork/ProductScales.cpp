@@ -2,6 +2,7 @@
 
 #include "CompressorParameters.h"
 #include "EqParameters.h"
+#include "Palette.h"
 
 #include <map>
 
@@ -91,6 +92,33 @@ DialScale gainReductionDial()
     dial.redZoneTo = 0.25f;
     dial.caption = "GR dB";
     return dial;
+}
+
+void drawDialUnder(juce::Graphics& g, const ArtworkStyle& style, juce::Rectangle<float> frame,
+                   float pivotDrop, float maxDegrees, float windowHalfWidth, DialScale dial)
+{
+    dial.pivot = {frame.getCentreX(), frame.getBottom() + pivotDrop};
+    dial.radius = frame.getHeight() + pivotDrop - 16.0f;
+    dial.maxDegrees = maxDegrees;
+    const auto top = dial.pivot.y - dial.radius - 22.0f;
+    style.drawDial(
+        g, dial,
+        {frame.getCentreX() - windowHalfWidth, top, 2.0f * windowHalfWidth, frame.getBottom() + 6.0f - top});
+}
+
+void drawCompressorSwitchCaptions(juce::Graphics& g, const ArtworkStyle& style,
+                                  juce::Rectangle<float> autoReleaseButton,
+                                  juce::Rectangle<float> meteringSwitch)
+{
+    const auto font = style.semiBoldFont(ArtworkStyle::labelHeight);
+    const auto colour = ArtworkStyle::colour(ardixPluginSuite::palette::grey69);
+    style.drawCaps(g, "Auto", {autoReleaseButton.getCentreX(), autoReleaseButton.getBottom() + 8.0f}, font,
+                   colour, 0.1f);
+    style.drawCaps(g, "In", {meteringSwitch.getX() - 12.0f, meteringSwitch.getCentreY()}, font, colour, 0.1f);
+    style.drawCaps(g, "Out", {meteringSwitch.getRight() + 15.0f, meteringSwitch.getCentreY()}, font, colour,
+                   0.1f);
+    style.drawCaps(g, "Metering", {meteringSwitch.getCentreX(), meteringSwitch.getBottom() + 11.0f}, font,
+                   colour, 0.1f);
 }
 
 juce::Path highPassCurve()

@@ -26,6 +26,18 @@ KnobScale placeScale(const ScaleText& text, juce::Rectangle<float> knob, float s
 DialScale levelDial();
 DialScale gainReductionDial();
 
+/** `dial` under a needle whose frame sits at `frame` and turns about a pivot `pivotDrop` below it,
+    up to `maxDegrees` either way: the arc lies inside the part of the needle that the frame shows,
+    and the dial is drawn in a window `windowHalfWidth` either side of the frame's centre. */
+void drawDialUnder(juce::Graphics& g, const ArtworkStyle& style, juce::Rectangle<float> frame,
+                   float pivotDrop, float maxDegrees, float windowHalfWidth, DialScale dial);
+
+/** The compressor's switch captions: "Auto" under the auto-release button, "In", "Out" and
+    "Metering" around the metering switch. */
+void drawCompressorSwitchCaptions(juce::Graphics& g, const ArtworkStyle& style,
+                                  juce::Rectangle<float> autoReleaseButton,
+                                  juce::Rectangle<float> meteringSwitch);
+
 /** Unit-square response curves for the filter bands' panels. */
 juce::Path highPassCurve();
 juce::Path lowPassCurve();

@@ -3,18 +3,16 @@
 #include "CompressorEditorLayout.h"
 #include "EqEditorLayout.h"
 #include "FilmStrips.h"
-#include "Palette.h"
 #include "ProductScales.h"
 #include "VectorArt.h"
 
 namespace ardix::artwork
 {
-namespace palette = ardixPluginSuite::palette;
 namespace layout = ardixPluginSuite::layout;
 
 namespace
 {
-constexpr float artworkScale = 2.0f;
+constexpr int artworkScale = 2;
 constexpr int knobFrames = 61;
 constexpr float firstKnobDegrees = -150.0f;
 constexpr float knobStepDegrees = 5.0f;
@@ -40,59 +38,43 @@ void drawKnobScales(juce::Graphics& g, const ArtworkStyle& style, const layout::
 }
 
 /** The dial under a meter: its arc lies inside the part of the needle that the meter shows. */
-void drawDialUnder(juce::Graphics& g, const ArtworkStyle& style, const layout::Meter& meter, DialScale dial)
+void drawMeterDial(juce::Graphics& g, const ArtworkStyle& style, const layout::Meter& meter, DialScale dial)
 {
-    const auto bounds = toRectangle(meter.bounds);
-    dial.pivot = {bounds.getCentreX(), bounds.getBottom() + static_cast<float>(layout::meterPivotDrop)};
-    dial.radius = static_cast<float>(meter.bounds.height + layout::meterPivotDrop) - 16.0f;
-    dial.maxDegrees = meter.maxDegrees;
-    const juce::Rectangle<float> window(bounds.getCentreX() - 52.0f, dial.pivot.y - dial.radius - 22.0f,
-                                        104.0f,
-                                        bounds.getBottom() + 6.0f - (dial.pivot.y - dial.radius - 22.0f));
-    style.drawDial(g, dial, window);
+    drawDialUnder(g, style, toRectangle(meter.bounds), static_cast<float>(layout::meterPivotDrop),
+                  meter.maxDegrees, 52.0f, std::move(dial));
 }
 
-/** A picture of the content area, drawn in content pixels at the artwork's scale. */
-template <typename Draw> juce::Image renderContent(int width, int height, Draw&& draw)
-{
-    juce::Image image(juce::Image::RGB, static_cast<int>(width * artworkScale),
-                      static_cast<int>(height * artworkScale), true);
-    juce::Graphics g(image);
-    g.addTransform(juce::AffineTransform::scale(artworkScale));
-    draw(g);
-    return image;
-}
 } // namespace
 
 juce::Image renderEqBackground(const ArtworkStyle& style)
 {
     namespace eq = tolvan::editorLayout;
-    return renderContent(eq::contentWidth, eq::contentHeight,
-                         [&](juce::Graphics& g)
-                         {
-                             style.drawBackdrop(g, {0.0f, 0.0f, eq::contentWidth, eq::contentHeight});
-                             style.drawGroupPanel(g, column(7.0f, 111.0f), "High-Pass");
-                             style.drawGroupPanel(g, column(130.0f, 235.0f), "Low Shelf");
-                             style.drawGroupPanel(g, column(257.0f, 362.0f), "Low Mid");
-                             style.drawGroupPanel(g, column(381.0f, 486.0f), "High Mid");
-                             style.drawGroupPanel(g, column(507.0f, 612.0f), "High Shelf");
-                             style.drawGroupPanel(g, column(624.0f, 720.0f), "Low-Pass");
-                             style.drawGroupPanel(g, column(723.0f, 881.0f), "Output");
+    return renderScaled(eq::contentWidth, eq::contentHeight, artworkScale,
+                        [&](juce::Graphics& g)
+                        {
+                            style.drawBackdrop(g, {0.0f, 0.0f, eq::contentWidth, eq::contentHeight});
+                            style.drawGroupPanel(g, column(7.0f, 111.0f), "High-Pass");
+                            style.drawGroupPanel(g, column(130.0f, 235.0f), "Low Shelf");
+                            style.drawGroupPanel(g, column(257.0f, 362.0f), "Low Mid");
+                            style.drawGroupPanel(g, column(381.0f, 486.0f), "High Mid");
+                            style.drawGroupPanel(g, column(507.0f, 612.0f), "High Shelf");
+                            style.drawGroupPanel(g, column(624.0f, 720.0f), "Low-Pass");
+                            style.drawGroupPanel(g, column(723.0f, 881.0f), "Output");
 
-                             style.drawResponseGlyph(g, {29.0f, 70.0f, 60.0f, 34.0f}, highPassCurve());
-                             style.drawResponseGlyph(g, {645.0f, 70.0f, 60.0f, 34.0f}, lowPassCurve());
+                            style.drawResponseGlyph(g, {29.0f, 70.0f, 60.0f, 34.0f}, highPassCurve());
+                            style.drawResponseGlyph(g, {645.0f, 70.0f, 60.0f, 34.0f}, lowPassCurve());
 
-                             drawKnobScales(g, style, eq::knobs.data(), eq::knobs.data() + eq::knobs.size());
-                             drawDialUnder(g, style, eq::outputMeter, levelDial());
-                             style.drawProductName(g, {802.0f, 146.0f}, "Tolvan", "Equaliser");
-                         });
+                            drawKnobScales(g, style, eq::knobs.data(), eq::knobs.data() + eq::knobs.size());
+                            drawMeterDial(g, style, eq::outputMeter, levelDial());
+                            style.drawProductName(g, {802.0f, 146.0f}, "Tolvan", "Equaliser");
+                        });
 }
 
 juce::Image renderCompressorBackground(const ArtworkStyle& style)
 {
     namespace comp = corvane::editorLayout;
-    return renderContent(
-        comp::contentWidth, comp::contentHeight,
+    return renderScaled(
+        comp::contentWidth, comp::contentHeight, artworkScale,
         [&](juce::Graphics& g)
         {
             style.drawBackdrop(g, {0.0f, 0.0f, comp::contentWidth, comp::contentHeight});
@@ -103,22 +85,11 @@ juce::Image renderCompressorBackground(const ArtworkStyle& style)
             style.drawGroupPanel(g, column(748.0f, 881.0f), "Output");
 
             drawKnobScales(g, style, comp::knobs.data(), comp::knobs.data() + comp::knobs.size());
-            drawDialUnder(g, style, comp::levelMeter, levelDial());
-            drawDialUnder(g, style, comp::gainReductionMeter, gainReductionDial());
+            drawMeterDial(g, style, comp::levelMeter, levelDial());
+            drawMeterDial(g, style, comp::gainReductionMeter, gainReductionDial());
 
-            // The switches' own captions.
-            const auto labelFont = style.semiBoldFont(ArtworkStyle::labelHeight);
-            const auto labelColour = ArtworkStyle::colour(palette::grey69);
-            const auto autoRelease = toRectangle(comp::autoReleaseButton.bounds);
-            style.drawCaps(g, "Auto", {autoRelease.getCentreX(), autoRelease.getBottom() + 8.0f}, labelFont,
-                           labelColour, 0.1f);
-            const auto metering = toRectangle(comp::meteringSwitch.bounds);
-            style.drawCaps(g, "In", {metering.getX() - 12.0f, metering.getCentreY()}, labelFont, labelColour,
-                           0.1f);
-            style.drawCaps(g, "Out", {metering.getRight() + 15.0f, metering.getCentreY()}, labelFont,
-                           labelColour, 0.1f);
-            style.drawCaps(g, "Metering", {metering.getCentreX(), metering.getBottom() + 11.0f}, labelFont,
-                           labelColour, 0.1f);
+            drawCompressorSwitchCaptions(g, style, toRectangle(comp::autoReleaseButton.bounds),
+                                         toRectangle(comp::meteringSwitch.bounds));
 
             style.drawProductName(g, {654.0f, 226.0f}, "Corvane", "Compressor");
         });

@@ -59,6 +59,9 @@ public:
     virtual void OnGUIOpen() {}
     virtual void OnGUIClose() {}
     virtual void OnPresetRestored() {}
+    // A right click on an editor control bound to paramIdx: true when the controller has shown the
+    // menu itself, false to leave it to the editor's platform menu.
+    virtual bool ShowContextMenu(int controlIdx, int paramIdx, int x, int y) { return false; }
 
     // IPlugBase
     int32_t UnserializeParams(const ByteChunk& chunk, int32_t startPos) override;

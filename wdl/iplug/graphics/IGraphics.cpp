@@ -4,7 +4,6 @@
 #include "FontCache.h"
 #include "IBitmapControl.h"
 #include "IControl.h"
-#include "IGraphicsController.h"
 #include "IPlugController.h"
 #include "ParamText.h"
 
@@ -312,10 +311,8 @@ void IGraphics::OnMouseDown(int x, int y, IMouseMod* mod)
     if (modifiers.R && paramIdx >= 0)
     {
         ReleaseMouseCapture();
-        // A graphics controller knows which host's menu to show; a plain controller gets the platform's.
-        if (auto* owner = dynamic_cast<IGraphicsController*>(controller))
-            owner->ShowContextMenu(controlIdx, paramIdx, x, y);
-        else
+        // The controller may know which host's menu to show; otherwise the platform's.
+        if (!controller || !controller->ShowContextMenu(controlIdx, paramIdx, x, y))
             ShowContextMenu(controlIdx, paramIdx, x, y);
         return;
     }

@@ -108,20 +108,21 @@ void IGraphicsController::SetControlHighlight(int paramIdx, bool highlighted, in
     }
 }
 
-void IGraphicsController::ShowContextMenu(int controlIdx, int paramIdx, int x, int y)
+bool IGraphicsController::ShowContextMenu(int controlIdx, int paramIdx, int x, int y)
 {
     IControl* control = graphics ? graphics->GetControl(controlIdx) : nullptr;
     if (!control)
-        return;
+        return true;
     if (GetPluginFormat() != kFormatVst3)
     {
         // The AAX builds: the platform's popup menu.
         graphics->ShowContextMenu(controlIdx, paramIdx, x, y);
-        return;
+        return true;
     }
     IPopupMenu menu;
     control->CreateContextMenu(menu, paramIdx, x);
     ShowHostContextMenu(control, menu, paramIdx, x, y);
+    return true;
 }
 
 void IGraphicsController::ShowHostContextMenu(IControl* control, IPopupMenu& menu, int paramIdx, int x, int y)

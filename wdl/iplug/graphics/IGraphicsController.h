@@ -37,8 +37,8 @@ public:
     virtual void RecreateControls() {}
 
     // The context menu of a right click on a control bound to paramIdx: the VST3 host's menu when the
-    // plug-in runs as VST3, the platform's otherwise.
-    void ShowContextMenu(int controlIdx, int paramIdx, int x, int y);
+    // plug-in runs as VST3, the platform's otherwise. Always handled here.
+    bool ShowContextMenu(int controlIdx, int paramIdx, int x, int y) override;
 
     // IEditController: a new view on the editor for exactly "editor", else null.
     Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString name) override;
