@@ -103,15 +103,11 @@ void uploadCrashLog(const juce::File& crashLog)
         return;
     }
 
-    for (auto* destination : juce::Analytics::getInstance()->getDestinations())
+    auto* destination = SharedCountlyDestination::find();
+    if (destination != nullptr && destination->setPendingCrash(document.getRoot(), crashLog))
     {
-        auto* countlyDestination = dynamic_cast<CountlyDestination*>(destination);
-        if (countlyDestination != nullptr &&
-            countlyDestination->setPendingCrash(document.getRoot(), crashLog))
-        {
-            juce::Logger::writeToLog("Last run crashed, uploading crash log: ");
-            juce::Logger::writeToLog(crashLog.loadFileAsString());
-        }
+        juce::Logger::writeToLog("Last run crashed, uploading crash log: ");
+        juce::Logger::writeToLog(crashLog.loadFileAsString());
     }
 }
 } // namespace quorindal::analytics

@@ -26,7 +26,6 @@ PluginEditor::PluginEditor(PluginFilter& processorToUse)
 
     consentForm.onChoice = [this](Consent consent) { model.setConsent(consent); };
     addChildComponent(consentForm);
-    consentForm.setVisible(model.getConsent() == Consent::unknown);
 
     header->onPreferencesClicked = [this] { openPreferences(); };
     addAndMakeVisible(*header);
@@ -147,7 +146,6 @@ void PluginEditor::closePreferences()
 
 void PluginEditor::consentChanged(quorindal::analytics::Model&)
 {
-    consentForm.setVisible(model.getConsent() == Consent::unknown);
     updateOverlays();
 }
 

@@ -13,14 +13,8 @@ namespace
 {
 std::unique_ptr<ardixPluginSuite::PluginFilter> makeCompressor()
 {
-    return std::make_unique<ardixPluginSuite::PluginFilter>(
-        corvane::createParameterLayout(),
-        [](ardixPluginSuite::PluginFilter& f)
-        {
-            return std::make_unique<corvane::MainProcessor>(f.getValueTreeState(), f.getSampleRate(),
-                                                            f.getBlockSize(), 2);
-        },
-        corvane::createEditor);
+    return std::make_unique<ardixPluginSuite::PluginFilter>(corvane::createParameterLayout(),
+                                                            corvane::createEngine, corvane::createEditor);
 }
 
 ARDIX_EDITOR_BENCHMARKS(Compressor, makeCompressor)

@@ -13,14 +13,8 @@ namespace
 {
 std::unique_ptr<ardixPluginSuite::PluginFilter> makeEq()
 {
-    return std::make_unique<ardixPluginSuite::PluginFilter>(
-        tolvan::createParameterLayout(),
-        [](ardixPluginSuite::PluginFilter& f)
-        {
-            return std::make_unique<tolvan::MainProcessor>(f.getValueTreeState(), f.getSampleRate(),
-                                                           f.getBlockSize(), 2);
-        },
-        tolvan::createEditor);
+    return std::make_unique<ardixPluginSuite::PluginFilter>(tolvan::createParameterLayout(),
+                                                            tolvan::createEngine, tolvan::createEditor);
 }
 
 ARDIX_EDITOR_BENCHMARKS(Eq, makeEq)

@@ -9,16 +9,6 @@ juce::String ardixPluginSuite::getProductName()
     return "Quorindal Corvane Compressor";
 }
 
-namespace corvane
-{
-std::unique_ptr<ardixPluginSuite::AudioProcessor> createEngine(ardixPluginSuite::PluginFilter& filter)
-{
-    return std::make_unique<MainProcessor>(
-        filter.getValueTreeState(), filter.getSampleRate(), filter.getBlockSize(),
-        std::max(filter.getTotalNumInputChannels(), filter.getTotalNumOutputChannels()));
-}
-} // namespace corvane
-
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new ardixPluginSuite::PluginFilter(corvane::createParameterLayout(), corvane::createEngine,

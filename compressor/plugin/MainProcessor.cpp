@@ -1,6 +1,8 @@
 #include "MainProcessor.h"
 
 #include "CompressorParameters.h"
+#include "ParameterIndex.h"
+#include "PluginFilter.h"
 
 #include <algorithm>
 
@@ -71,25 +73,12 @@ MainProcessor::~MainProcessor()
         parameterTree.removeParameterListener(id, this);
 }
 
-int MainProcessor::indexOfListenedParameter(const juce::String& parameterID) const
-{
-    // The tree hands over the parameter's own identifier, so the same text is found by its address
-    // first; any other string with the same text is found by comparing.
-    const juce::RangedAudioParameter* const listened[] = {
-        inputGain, ratio, threshold, autoRelease, attack, release, ioMetering, makeUpGain, blend};
-    for (size_t i = 0; i < std::size(listened); ++i)
-        if (listened[i] != nullptr && parameterID.getCharPointer() == listened[i]->paramID.getCharPointer())
-            return static_cast<int>(i);
-    for (size_t i = 0; i < std::size(listenedIds); ++i)
-        if (parameterID == listenedIds[i])
-            return static_cast<int>(i);
-    return -1;
-}
-
 void MainProcessor::parameterChanged(const juce::String& parameterID, float)
 {
     // In the order of listenedIds.
-    switch (indexOfListenedParameter(parameterID))
+    const juce::RangedAudioParameter* const listened[] = {
+        inputGain, ratio, threshold, autoRelease, attack, release, ioMetering, makeUpGain, blend};
+    switch (ardixPluginSuite::indexOfParameter(parameterID, listened, listenedIds))
     {
     case 0:
         engine.setInputGain(valueOf(inputGain));
@@ -172,5 +161,12 @@ float MainProcessor::getLevelMeter() const
 float MainProcessor::getGainReductionMeter() const
 {
     return std::clamp(gainReductionMeter.load(), 0.0f, 1.0f);
+}
+
+std::unique_ptr<ardixPluginSuite::AudioProcessor> createEngine(ardixPluginSuite::PluginFilter& filter)
+{
+    return std::make_unique<MainProcessor>(
+        filter.getValueTreeState(), filter.getSampleRate(), filter.getBlockSize(),
+        std::max(filter.getTotalNumInputChannels(), filter.getTotalNumOutputChannels()));
 }
 } // namespace corvane

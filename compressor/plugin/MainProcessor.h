@@ -6,6 +6,12 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <memory>
+
+namespace ardixPluginSuite
+{
+class PluginFilter;
+}
 
 namespace corvane
 {
@@ -33,7 +39,6 @@ public:
 
 private:
     void processSlice(juce::AudioBuffer<double>& buffer, int start, int length);
-    int indexOfListenedParameter(const juce::String& parameterID) const;
     template <typename Parameter> Parameter* find(const char* id) const;
 
     juce::AudioProcessorValueTreeState& parameterTree;
@@ -51,4 +56,7 @@ private:
     std::atomic<float> levelMeter{0.0f};
     std::atomic<float> gainReductionMeter{1.0f};
 };
+
+/** The shell's engine factory: an engine at the shell's rate, block size and channel count. */
+std::unique_ptr<ardixPluginSuite::AudioProcessor> createEngine(ardixPluginSuite::PluginFilter& filter);
 } // namespace corvane

@@ -1,6 +1,10 @@
 #include "MainProcessor.h"
 
 #include "EqParameters.h"
+#include "ParameterIndex.h"
+#include "PluginFilter.h"
+
+#include <algorithm>
 
 namespace tolvan
 {
@@ -110,20 +114,6 @@ template <typename Function> void MainProcessor::forEachFilterInSetUpOrder(Funct
         function(filter);
 }
 
-int MainProcessor::indexOfBandParameter(const juce::String& parameterID) const
-{
-    // The tree hands over the parameter's own identifier, so the same text is found by its address
-    // first; any other string with the same text is found by comparing, as before.
-    for (size_t i = 0; i < bandParameters.size(); ++i)
-        if (bandParameters[i] != nullptr &&
-            parameterID.getCharPointer() == bandParameters[i]->paramID.getCharPointer())
-            return static_cast<int>(i);
-    for (size_t i = 0; i < std::size(bandParameterIds); ++i)
-        if (parameterID == bandParameterIds[i])
-            return static_cast<int>(i);
-    return -1;
-}
-
 void MainProcessor::parameterChanged(const juce::String& parameterID, float)
 {
     const auto set = [](auto& pair, auto setter, const juce::AudioParameterFloat* parameter)
@@ -133,7 +123,7 @@ void MainProcessor::parameterChanged(const juce::String& parameterID, float)
     };
 
     // In the order of bandParameterIds.
-    switch (indexOfBandParameter(parameterID))
+    switch (ardixPluginSuite::indexOfParameter(parameterID, bandParameters, bandParameterIds))
     {
     case 0:
         set(highPass, &CFilter::setFrequency, highPass.frequency);
@@ -211,5 +201,12 @@ void MainProcessor::processBypassed(juce::AudioBuffer<double>& buffer)
     outputGainSlew.process(buffer, 0.0);
     meter.process(buffer);
     forEachFilterInSetUpOrder([](CFilter& filter) { filter.setBypassed(false); });
+}
+
+std::unique_ptr<ardixPluginSuite::AudioProcessor> createEngine(ardixPluginSuite::PluginFilter& filter)
+{
+    return std::make_unique<MainProcessor>(
+        filter.getValueTreeState(), filter.getSampleRate(), filter.getBlockSize(),
+        std::max(filter.getTotalNumInputChannels(), filter.getTotalNumOutputChannels()));
 }
 } // namespace tolvan

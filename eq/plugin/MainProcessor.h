@@ -14,6 +14,12 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <memory>
+
+namespace ardixPluginSuite
+{
+class PluginFilter;
+}
 
 namespace tolvan
 {
@@ -55,7 +61,6 @@ private:
     template <typename Band> void applyParameters(BandPair<Band>& pair);
     template <typename Function> void forEachFilterInSetUpOrder(Function&& function);
     void processFilters(juce::AudioBuffer<double>& buffer);
-    int indexOfBandParameter(const juce::String& parameterID) const;
 
     juce::AudioProcessorValueTreeState& parameterTree;
     BandPair<CHighpass> highPass;
@@ -71,4 +76,7 @@ private:
     OutputGainSlew outputGainSlew;
     MeteringEnvelope meter;
 };
+
+/** The shell's engine factory: an engine at the shell's rate, block size and channel count. */
+std::unique_ptr<ardixPluginSuite::AudioProcessor> createEngine(ardixPluginSuite::PluginFilter& filter);
 } // namespace tolvan

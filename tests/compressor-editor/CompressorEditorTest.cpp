@@ -28,14 +28,8 @@ constexpr float degrees(float radians)
 
 std::unique_ptr<PluginFilter> makeCompressor()
 {
-    return std::make_unique<PluginFilter>(
-        corvane::createParameterLayout(),
-        [](PluginFilter& filter)
-        {
-            return std::make_unique<corvane::MainProcessor>(filter.getValueTreeState(),
-                                                            filter.getSampleRate(), filter.getBlockSize(), 2);
-        },
-        corvane::createEditor);
+    return std::make_unique<PluginFilter>(corvane::createParameterLayout(), corvane::createEngine,
+                                          corvane::createEditor);
 }
 
 class CompressorEditorTest : public testing::Test

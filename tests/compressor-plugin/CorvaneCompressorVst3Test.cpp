@@ -300,7 +300,6 @@ TEST_F(CorvaneCompressorVst3Test, BypassPassesTheAudioBitForBit)
     EXPECT_LT(signal.getMagnitude(9 * kBlock, kBlock), 0.9f) << "compresses once the bypass is off";
 }
 
-// A burst of NaN or infinity is forgotten within a block; silence after it is exact silence.
 TEST_F(CorvaneCompressorVst3Test, FloatHostsGetNoSubnormalTailAndKeepTheirFloatingPointModes)
 {
     for (const double rate : {44100.0, 48000.0})
@@ -313,6 +312,7 @@ TEST_F(CorvaneCompressorVst3Test, FloatHostsGetNoSubnormalTailAndKeepTheirFloati
     }
 }
 
+// A burst of NaN or infinity is forgotten within a block; silence after it is exact silence.
 TEST_F(CorvaneCompressorVst3Test, RecoversFromNonFiniteInputAndFallsSilent)
 {
     for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})

@@ -23,14 +23,8 @@ using Consent = quorindal::analytics::Model::Consent;
 
 std::unique_ptr<PluginFilter> makeEq()
 {
-    return std::make_unique<PluginFilter>(
-        tolvan::createParameterLayout(),
-        [](PluginFilter& filter)
-        {
-            return std::make_unique<tolvan::MainProcessor>(filter.getValueTreeState(), filter.getSampleRate(),
-                                                           filter.getBlockSize(), 2);
-        },
-        tolvan::createEditor);
+    return std::make_unique<PluginFilter>(tolvan::createParameterLayout(), tolvan::createEngine,
+                                          tolvan::createEditor);
 }
 
 class EqEditorTest : public testing::Test
