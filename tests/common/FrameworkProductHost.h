@@ -46,4 +46,19 @@ inline std::vector<float> OutputOfUnconnectedSecondInput(FrameworkPluginHost& ho
     host.ProcessBuffers(inPointers, outPointers, frames);
     return out[1];
 }
+// One 64-bit stereo block of noise from input buffers apart from the outputs (the host set up with
+// kSample64): whether the input buffers still hold what the host put there, as a host expects of them.
+inline bool InputIsUntouchedBy64BitBlock(FrameworkPluginHost& host, int frames)
+{
+    const Channels noise = Noise(2, frames);
+    std::vector<std::vector<double>> in;
+    for (const auto& channel : noise)
+        in.emplace_back(channel.begin(), channel.end());
+    const auto before = in;
+    std::vector<std::vector<double>> out(2, std::vector<double>(static_cast<size_t>(frames)));
+    double* inPointers[] = {in[0].data(), in[1].data()};
+    double* outPointers[] = {out[0].data(), out[1].data()};
+    host.ProcessBuffers(inPointers, outPointers, frames);
+    return in == before && out != before;
+}
 } // namespace aaxtest

@@ -146,6 +146,15 @@ TEST_F(CorvaneCompressorProcessorTest, OutputOfAnUnconnectedInputIsSilent)
         ASSERT_EQ(0.0f, sample);
 }
 
+// Filtering in place must not reach the host's input buffers in 64 bits either.
+TEST_F(CorvaneCompressorProcessorTest, LeavesTheHostsInputAsItWasIn64Bits)
+{
+    CompressorHost host64;
+    ASSERT_TRUE(host64.host.Setup(kRate, kBlock, 2, kSample64));
+    host64.Set(params::kMakeUpGain, 12.0);
+    EXPECT_TRUE(aaxtest::InputIsUntouchedBy64BitBlock(host64.host, kBlock));
+}
+
 TEST_F(CorvaneCompressorProcessorTest, LongBlocksSoundAsShortOnes)
 {
     CompressorHost sliced;

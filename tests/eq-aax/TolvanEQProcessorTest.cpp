@@ -270,6 +270,15 @@ TEST_F(TolvanEQProcessorTest, OutputOfAnUnconnectedInputIsSilent)
         ASSERT_EQ(0.0f, sample);
 }
 
+// Filtering in place must not reach the host's input buffers in 64 bits either.
+TEST_F(TolvanEQProcessorTest, LeavesTheHostsInputAsItWasIn64Bits)
+{
+    EqHost host64;
+    ASSERT_TRUE(host64.host.Setup(kRate, kBlock, 2, kSample64));
+    host64.Set(params::kGain, 12.0);
+    EXPECT_TRUE(aaxtest::InputIsUntouchedBy64BitBlock(host64.host, kBlock));
+}
+
 // A host block far longer than the set-up size sounds as the same signal in short, uneven blocks.
 TEST_F(TolvanEQProcessorTest, LongBlocksSoundAsShortOnes)
 {

@@ -54,6 +54,15 @@ template <typename Channel> double* AlignedScratch(Channel& channel)
     return channel.scratch.data() + channel.scratchStart;
 }
 
+// The host's 64-bit buffer of output channel c on the first output bus, if it has one.
+Sample64* HostOutput64(const ProcessData& data, int32 c)
+{
+    if (data.numOutputs <= 0 || !data.outputs)
+        return nullptr;
+    const AudioBusBuffers& bus = data.outputs[0];
+    return (c < bus.numChannels && bus.channelBuffers64) ? bus.channelBuffers64[c] : nullptr;
+}
+
 double Clamp01(double v)
 {
     return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v);
@@ -589,8 +598,16 @@ void IPlugProcessor<double>::ConnectInputs(ProcessData& data, int32 offset, int3
             (c < hostChannels && !is64 && bus->channelBuffers32) ? bus->channelBuffers32[c] : nullptr;
         double* scratch = AlignedScratch(channel);
         channel.connected = host64 || host32;
-        if (host64)
+        // Processors filter their inputs in place, and the host's input buffers are not ours to write:
+        // a 64-bit input is read where it lies only when the host processes in place (the same buffer
+        // is this channel's output), and from our own copy otherwise.
+        if (host64 && host64 == HostOutput64(data, c))
             *channel.src = host64 + offset;
+        else if (host64)
+        {
+            *channel.src = scratch;
+            std::copy(host64 + offset, host64 + offset + nFrames, scratch);
+        }
         else
         {
             *channel.src = scratch;
