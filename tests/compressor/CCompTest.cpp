@@ -1,4 +1,5 @@
 #include "CComp.h"
+#include "CompressorTestSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -22,32 +23,8 @@ constexpr int kBlock = 512;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// The parameter set's defaults.
-struct Settings
-{
-    double inputGain = 0.0;
-    double threshold = -10.0;
-    double ratio = 1.5;
-    double attack = 0.5;
-    double release = 1.0;
-    bool autoRelease = true;
-    double makeUpGain = 0.0;
-    bool outputMetering = false;
-    double blend = 1.0;
-};
-
-void apply(CComp& engine, const Settings& s)
-{
-    engine.setInputGain(s.inputGain);
-    engine.setRatio(s.ratio);
-    engine.setThreshold(s.threshold);
-    engine.setAutoRelease(s.autoRelease);
-    engine.setAttack(s.attack);
-    engine.setRelease(s.release);
-    engine.setOutputMetering(s.outputMetering);
-    engine.setMakeUpGain(s.makeUpGain);
-    engine.setBlend(s.blend);
-}
+using corvanetest::apply;
+using corvanetest::Settings;
 
 // Set up the way the processor does it, starting settled unless told otherwise.
 std::unique_ptr<CComp> makeEngine(const Settings& s = {}, double rate = kRate, bool settled = true,
