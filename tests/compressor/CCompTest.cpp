@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -69,11 +68,6 @@ double processConstant(CComp& engine, double value, int numSamples)
 double toDb(double gain)
 {
     return 20.0 * std::log10(std::fabs(gain));
-}
-
-bool sameBits(double a, double b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 bool allFinite(const Stereo& x, int begin, int end)
