@@ -2,6 +2,8 @@
 
 // The instruction sets the DSP code is built for besides the x86-64 baseline (see ArdixSimd.cmake),
 // and the processor check that picks one at run time. Each set needs every set before it.
+#include <atomic>
+
 namespace ardixPluginSuite::simd
 {
 enum class InstructionSet
@@ -43,4 +45,25 @@ inline const char* nameOf(InstructionSet set)
     }
     return "SSE2";
 }
+
+// The code path one engine runs: the best this processor has, unless a test or benchmark picks
+// another one it has. Any thread.
+class Selection
+{
+public:
+    InstructionSet current() const { return selected.load(std::memory_order_relaxed); }
+    const char* currentName() const { return nameOf(current()); }
+    // False (and no change) when the processor lacks the set.
+    bool use(InstructionSet set)
+    {
+        if (!runsOn(set, best))
+            return false;
+        selected.store(set, std::memory_order_relaxed);
+        return true;
+    }
+
+private:
+    const InstructionSet best = bestInstructionSet();
+    std::atomic<InstructionSet> selected{best};
+};
 } // namespace ardixPluginSuite::simd

@@ -105,12 +105,11 @@ double usableState(double state)
 
 using InstructionSet = CComp::InstructionSet;
 
-const InstructionSet bestSet = ardixPluginSuite::simd::bestInstructionSet();
-std::atomic<InstructionSet> selectedSet{bestSet};
+ardixPluginSuite::simd::Selection codePath;
 
 const stages::Functions& stageFunctions()
 {
-    switch (selectedSet.load(kRelaxed))
+    switch (codePath.current())
     {
     case InstructionSet::avx512Vl:
         return stages::avx512Vl;
@@ -126,20 +125,17 @@ const stages::Functions& stageFunctions()
 
 CComp::InstructionSet CComp::instructionSet()
 {
-    return selectedSet.load(kRelaxed);
+    return codePath.current();
 }
 
 const char* CComp::instructionSetName()
 {
-    return ardixPluginSuite::simd::nameOf(instructionSet());
+    return codePath.currentName();
 }
 
 bool CComp::useInstructionSet(InstructionSet set)
 {
-    if (!ardixPluginSuite::simd::runsOn(set, bestSet))
-        return false;
-    selectedSet.store(set, kRelaxed);
-    return true;
+    return codePath.use(set);
 }
 
 CComp::CComp(Deliverable deliverable)

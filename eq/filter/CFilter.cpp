@@ -60,6 +60,16 @@ std::unique_ptr<double[]> inverseWidthsOf(const double* steps, int count)
     return inverses;
 }
 
+// A copy of a control's steps, with the inverse widths of the segments between them.
+void storeSteps(const double* steps, int count, std::unique_ptr<double[]>& values,
+                std::unique_ptr<double[]>& inverseWidths, int& numSteps)
+{
+    values.reset(new double[count]);
+    std::copy(steps, steps + count, values.get());
+    inverseWidths = inverseWidthsOf(steps, count);
+    numSteps = count;
+}
+
 // One step of a control value towards its target: a tenth of the way, or onto the target when within
 // 2 % of it, or within a hair of it (which lets a ramp towards 0 settle).
 inline double rampedToward(double current, double target)
@@ -869,26 +879,17 @@ void CFilter::interpolateCoefficients()
 
 void CFilter::setGainSteps(const double* steps, int count)
 {
-    gainSteps.reset(new double[count]);
-    std::copy(steps, steps + count, gainSteps.get());
-    gainInverseWidths = inverseWidthsOf(steps, count);
-    numGainSteps = count;
+    storeSteps(steps, count, gainSteps, gainInverseWidths, numGainSteps);
 }
 
 void CFilter::setFrequencySteps(const double* steps, int count)
 {
-    frequencySteps.reset(new double[count]);
-    std::copy(steps, steps + count, frequencySteps.get());
-    frequencyInverseWidths = inverseWidthsOf(steps, count);
-    numFrequencySteps = count;
+    storeSteps(steps, count, frequencySteps, frequencyInverseWidths, numFrequencySteps);
 }
 
 void CFilter::setQSteps(const double* steps, int count)
 {
-    qSteps.reset(new double[count]);
-    std::copy(steps, steps + count, qSteps.get());
-    qInverseWidths = inverseWidthsOf(steps, count);
-    numQSteps = count;
+    storeSteps(steps, count, qSteps, qInverseWidths, numQSteps);
 }
 
 void CFilter::invertCoefficients()

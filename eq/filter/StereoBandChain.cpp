@@ -3,7 +3,6 @@
 #include "BandPipeline.h"
 
 #include <algorithm>
-#include <atomic>
 #include <iterator>
 
 namespace tolvan
@@ -15,8 +14,7 @@ using pipeline::Pipeline;
 
 using InstructionSet = StereoBandChain::InstructionSet;
 
-const InstructionSet bestSet = ardixPluginSuite::simd::bestInstructionSet();
-std::atomic<InstructionSet> selectedSet{bestSet};
+ardixPluginSuite::simd::Selection codePath;
 
 // Which part of a band a pipeline section runs: the first biquad, or the section after it (the
 // first-order section of the high-pass and low-pass, the low shelf's second biquad). A section
@@ -452,19 +450,16 @@ bool StereoBandChain::process(CFilter* const (&bands)[kNumBands][2], double* lef
 
 StereoBandChain::InstructionSet StereoBandChain::instructionSet()
 {
-    return selectedSet.load(std::memory_order_relaxed);
+    return codePath.current();
 }
 
 const char* StereoBandChain::instructionSetName()
 {
-    return ardixPluginSuite::simd::nameOf(instructionSet());
+    return codePath.currentName();
 }
 
 bool StereoBandChain::useInstructionSet(InstructionSet set)
 {
-    if (!ardixPluginSuite::simd::runsOn(set, bestSet))
-        return false;
-    selectedSet.store(set, std::memory_order_relaxed);
-    return true;
+    return codePath.use(set);
 }
 } // namespace tolvan

@@ -10,6 +10,7 @@
 #include "FrameworkProductHost.h"
 #include "ProductTestHelpers.h"
 
+#include "../compressor/CompressorTestSettings.h"
 #include "CComp.h"
 
 #include <vector>
@@ -33,18 +34,7 @@ public:
     }
 };
 
-struct Settings
-{
-    double inputGain = 0.0;
-    double threshold = -10.0;
-    double ratio = 1.5;
-    double attack = 0.5;
-    double release = 1.0;
-    bool autoRelease = true;
-    double makeUpGain = 0.0;
-    bool outputMetering = false;
-    double blend = 1.0; // 0..1
-};
+using corvanetest::Settings;
 
 // The engine of the AAX compressor set to the settings and settled, on a stereo pair (a mono input
 // leaves the second channel silent, as the framework's own buffer is).
@@ -53,15 +43,7 @@ inline std::vector<std::vector<double>> ReferenceOutput(double sampleRate, const
 {
     corvane::CComp engine(corvane::CComp::Deliverable::aax);
     engine.setSampleRate(sampleRate);
-    engine.setInputGain(s.inputGain);
-    engine.setThreshold(s.threshold);
-    engine.setRatio(s.ratio);
-    engine.setAttack(s.attack);
-    engine.setRelease(s.release);
-    engine.setAutoRelease(s.autoRelease);
-    engine.setMakeUpGain(s.makeUpGain);
-    engine.setOutputMetering(s.outputMetering);
-    engine.setBlend(s.blend);
+    corvanetest::apply(engine, s);
     engine.settle();
     const size_t frames = input[0].size();
     std::vector<std::vector<double>> work(2, std::vector<double>(frames, 0.0));

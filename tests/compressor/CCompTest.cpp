@@ -1,11 +1,11 @@
 #include "CComp.h"
+#include "CompressorTestSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -22,32 +22,8 @@ constexpr int kBlock = 512;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// The parameter set's defaults.
-struct Settings
-{
-    double inputGain = 0.0;
-    double threshold = -10.0;
-    double ratio = 1.5;
-    double attack = 0.5;
-    double release = 1.0;
-    bool autoRelease = true;
-    double makeUpGain = 0.0;
-    bool outputMetering = false;
-    double blend = 1.0;
-};
-
-void apply(CComp& engine, const Settings& s)
-{
-    engine.setInputGain(s.inputGain);
-    engine.setRatio(s.ratio);
-    engine.setThreshold(s.threshold);
-    engine.setAutoRelease(s.autoRelease);
-    engine.setAttack(s.attack);
-    engine.setRelease(s.release);
-    engine.setOutputMetering(s.outputMetering);
-    engine.setMakeUpGain(s.makeUpGain);
-    engine.setBlend(s.blend);
-}
+using corvanetest::apply;
+using corvanetest::Settings;
 
 // Set up the way the processor does it, starting settled unless told otherwise.
 std::unique_ptr<CComp> makeEngine(const Settings& s = {}, double rate = kRate, bool settled = true,
@@ -92,11 +68,6 @@ double processConstant(CComp& engine, double value, int numSamples)
 double toDb(double gain)
 {
     return 20.0 * std::log10(std::fabs(gain));
-}
-
-bool sameBits(double a, double b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 bool allFinite(const Stereo& x, int begin, int end)
