@@ -14,47 +14,32 @@ double usableRate(double sampleRate)
     return std::isfinite(sampleRate) && sampleRate > 0.0 ? sampleRate : 44100.0;
 }
 
-// first, first ratio, first ratio^2, ... as four interleaved recurrences of ratio^4, so that the
-// multiplications do not wait for each other; each fill goes on where the last one ended.
-class GeometricSequence
+// Multiplies the first count samples of every channel by first, first ratio, first ratio^2, ...: four
+// interleaved recurrences of ratio^4, so that the multiplications do not wait for each other, applied
+// to every channel as they are made rather than stored and read back.
+void applyGeometricGains(double* const* channels, int numChannels, int count, double first, double ratio)
 {
-public:
-    GeometricSequence(double first, double ratio) : ratio4((ratio * ratio) * (ratio * ratio))
-    {
-        lanes[0] = first;
-        for (int j = 1; j < 4; ++j)
-            lanes[j] = lanes[j - 1] * ratio;
-    }
+    const double ratio4 = (ratio * ratio) * (ratio * ratio);
+    double gains[4] = {first};
+    for (int j = 1; j < 4; ++j)
+        gains[j] = gains[j - 1] * ratio;
 
-    void fill(double* values, int count)
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
     {
-        int i = 0;
-        for (; i + 4 <= count; i += 4)
-            for (int j = 0; j < 4; ++j)
-            {
-                values[i + j] = lanes[j];
-                lanes[j] *= ratio4;
-            }
-        const int rest = count - i;
-        if (rest <= 0)
-            return;
-        // The lanes, then the four values after them: lane j goes on with the value `rest` places on.
-        double ahead[8];
-        for (int j = 0; j < 4; ++j)
+        for (int c = 0; c < numChannels; ++c)
         {
-            ahead[j] = lanes[j];
-            ahead[j + 4] = lanes[j] * ratio4;
+            double* const samples = channels[c] + i;
+            for (int j = 0; j < 4; ++j)
+                samples[j] *= gains[j];
         }
-        for (int j = 0; j < rest; ++j)
-            values[i + j] = ahead[j];
         for (int j = 0; j < 4; ++j)
-            lanes[j] = ahead[j + rest];
+            gains[j] *= ratio4;
     }
-
-private:
-    double lanes[4];
-    double ratio4;
-};
+    for (int c = 0; c < numChannels; ++c)
+        for (int j = 0; i + j < count; ++j)
+            channels[c][i + j] *= gains[j];
+}
 } // namespace
 
 OutputGainSlew::OutputGainSlew(double sampleRate, double startDecibels)
@@ -105,25 +90,11 @@ void OutputGainSlew::process(juce::AudioBuffer<double>& buffer, double targetDec
     auto firstGain = toGain(currentDecibels) * stepRatio;
     if (firstGain == 0.0 && moving > 0)
         firstGain = toGain(target - direction * (remaining - stepDecibels)); // silence at the floor
-    GeometricSequence rampGains(firstGain, stepRatio);
     double* const* channels = buffer.getArrayOfWritePointers();
-
-    // The gains of a stretch first, then applied to every channel of the stretch.
-    constexpr int stretch = 64;
-    double gains[stretch];
-    for (int start = 0; start < numSamples; start += stretch)
-    {
-        const int count = std::min(stretch, numSamples - start);
-        const int ramping = std::clamp(moving - start, 0, count);
-        rampGains.fill(gains, ramping);
-        std::fill(gains + ramping, gains + count, targetGain);
+    applyGeometricGains(channels, numChannels, moving, firstGain, stepRatio);
+    if (moving < numSamples)
         for (int c = 0; c < numChannels; ++c)
-        {
-            double* const samples = channels[c] + start;
-            for (int i = 0; i < count; ++i)
-                samples[i] *= gains[i];
-        }
-    }
+            juce::FloatVectorOperations::multiply(channels[c] + moving, targetGain, numSamples - moving);
     currentDecibels =
         moving < numSamples ? target : target - direction * (remaining - numSamples * stepDecibels);
 }
