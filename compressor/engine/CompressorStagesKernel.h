@@ -79,7 +79,7 @@ template <typename Ops> struct CompressorStages
     {
         alignas(32) double wetLeft[kStretch];
         alignas(32) double wetRight[kStretch];
-        alignas(32) double work[kStretch]; // control values, then gain exponents, then gains
+        alignas(32) double work[kStretch]; // control values, then attack states, then gains
     };
 
     template <bool kAutoRelease>
@@ -153,7 +153,8 @@ template <typename Ops> struct CompressorStages
             Math::controlValues(stretch.work, count, s.thresholdScale, s.ratioLevelScale, kNoReductionLevel);
         };
 
-        // Release and attack smoothing, then the gain element's exponent: the only serial part.
+        // Release and attack smoothing: the only serial part. The gain element's exponent waits for the
+        // vector pass of finish.
         const auto smooth = [&](int index)
         {
             double* const work = stretches[index % 3].work;
@@ -186,9 +187,7 @@ template <typename Ops> struct CompressorStages
                     smoothed = r;
                 }
                 a = s.attackCoefficient * smoothed - s.attackFeedback * a;
-                // The gain element's exponent, never above 0; NaN gives 0.
-                const double t = a * s.slope * 1.77 + 0.06;
-                work[n] = t < 0.0 ? t : 0.0;
+                work[n] = a;
             }
             fast = f;
             slow = sl;
@@ -206,7 +205,7 @@ template <typename Ops> struct CompressorStages
             double* const work = stretch.work;
             const double* const wetLeft = stretch.wetLeft;
             const double* const wetRight = stretch.wetRight;
-            Math::gains(work, count);
+            Math::gainsOfAttackStates(work, count, s.slope);
             gainMin = smallest(work, count, gainMin);
 
             if (makeUpGainDb == s.makeUpGainTarget && blend == s.blendTarget)

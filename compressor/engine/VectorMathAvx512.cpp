@@ -15,6 +15,11 @@ struct Avx512Vl : AvxOps
     {
         return _mm256_cmp_pd_mask(mantissa, set(kOctaveDown), _CMP_GE_OQ);
     }
+    // a < b ? x : y, lane by lane; NaN gives y. A mask register, not a vector of all-ones lanes.
+    static V selectLess(V a, V b, V x, V y)
+    {
+        return _mm256_mask_blend_pd(_mm256_cmp_pd_mask(a, b, _CMP_LT_OQ), y, x);
+    }
     static V mantissaInOneTwo(V x) { return _mm256_getmant_pd(x, _MM_MANT_NORM_1_2, _MM_MANT_SIGN_src); }
     static V normalisedMantissa(V x)
     {
