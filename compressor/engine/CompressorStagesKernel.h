@@ -41,7 +41,7 @@ template <typename Ops> struct CompressorStages
             const V pair = Ops::max(Ops::abs(Ops::load(right + n)), Ops::abs(Ops::load(left + n)));
             largest = Ops::max(pair, largest);
         }
-        alignas(32) double lanes[kLanes];
+        alignas(64) double lanes[kLanes];
         Ops::store(lanes, largest);
         for (int i = 0; i < kLanes; ++i)
             peak = lanes[i] > peak ? lanes[i] : peak;
@@ -77,9 +77,9 @@ template <typename Ops> struct CompressorStages
     // Three stretches in flight: one being prepared, one smoothed, one finished.
     struct Stretch
     {
-        alignas(32) double wetLeft[kStretch];
-        alignas(32) double wetRight[kStretch];
-        alignas(32) double work[kStretch]; // control values, then attack states, then gains
+        alignas(64) double wetLeft[kStretch];
+        alignas(64) double wetRight[kStretch];
+        alignas(64) double work[kStretch]; // control values, then attack states, then gains
     };
 
     template <bool kAutoRelease>
@@ -104,8 +104,8 @@ template <typename Ops> struct CompressorStages
         double peakSinceTick = state.peakSinceTick;
 
         Stretch stretches[3];
-        alignas(32) double gains[kStretch];
-        alignas(32) double blends[kStretch];
+        alignas(64) double gains[kStretch];
+        alignas(64) double blends[kStretch];
         const int numStretches = (numSamples + kStretch - 1) / kStretch;
         const auto countOf = [numSamples](int index)
         { return std::min(kStretch, numSamples - index * kStretch); };

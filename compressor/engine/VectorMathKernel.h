@@ -75,7 +75,7 @@ template <typename Ops> struct VectorMath
             Ops::store(values + i, function(Ops::load(values + i)));
         if (i < count)
         {
-            alignas(32) double padded[kLanes] = {};
+            alignas(64) double padded[kLanes] = {};
             for (int j = 0; i + j < count; ++j)
                 padded[j] = values[i + j];
             Ops::store(padded, function(Ops::load(padded)));
@@ -127,7 +127,7 @@ template <typename Ops> struct VectorMath
 
     static double gainOfDecibels(double decibels)
     {
-        alignas(32) double lanes[kLanes] = {decibels};
+        alignas(64) double lanes[kLanes] = {decibels};
         decibelsToGains(lanes, 1);
         return lanes[0];
     }
