@@ -67,9 +67,18 @@ template <typename Ops> struct CompressorStages
         }
     }
 
+    // The gains are never NaN, so the order in which they are compared does not matter.
     static double smallest(const double* values, int count, double least)
     {
-        for (int n = 0; n < count; ++n)
+        V lanes = Ops::set(least);
+        int n = 0;
+        for (; n + kLanes <= count; n += kLanes)
+            lanes = Ops::min(Ops::load(values + n), lanes);
+        alignas(64) double each[kLanes];
+        Ops::store(each, lanes);
+        for (int i = 0; i < kLanes; ++i)
+            least = each[i] < least ? each[i] : least;
+        for (; n < count; ++n)
             least = values[n] < least ? values[n] : least;
         return least;
     }
