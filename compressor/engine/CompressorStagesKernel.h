@@ -17,8 +17,9 @@ template <typename Ops> struct CompressorStages
     using Math = VectorMath<Ops>;
     static constexpr int kLanes = Ops::kLanes;
     // Samples per stage. Short enough that the recursion of one stretch and the vector work of the
-    // next and the previous fit in the processor's window together.
-    static constexpr int kStretch = 32;
+    // next and the previous overlap in the processor's window; 64 measured a little faster than 32 with
+    // auto release (fewer stage switches) and no slower without it.
+    static constexpr int kStretch = 64;
 
     static double slewed(double current, double target, double step, double snap)
     {
