@@ -1,9 +1,9 @@
 #pragma once
 
 // The compressor's per-sample steps over a run of samples that crosses no meter tick, compiled once
-// per instruction set (VectorMathSse2.cpp, VectorMathAvx2.cpp with AVX2 and FMA), so that every
-// loop of the run gets the processor's widest vectors and the logarithms and powers inline. Plain
-// data only: nothing here may be shared between those builds.
+// per instruction set (VectorMathSse2.cpp, VectorMathAvx2.cpp with AVX2 and FMA, VectorMathAvx512.cpp
+// with 512-bit AVX-512), so that every loop of the run gets the processor's widest vectors and the
+// logarithms and powers inline. Plain data only: nothing here may be shared between those builds.
 namespace corvane::stages
 {
 // A gain slewing towards its target snaps onto it within this distance (dB); the blend within its own.

@@ -17,8 +17,9 @@ template <typename Ops> struct CompressorStages
     using Math = VectorMath<Ops>;
     static constexpr int kLanes = Ops::kLanes;
     // Samples per stage. Short enough that the recursion of one stretch and the vector work of the
-    // next and the previous fit in the processor's window together.
-    static constexpr int kStretch = 32;
+    // next and the previous overlap in the processor's window; 64 measured a little faster than 32 with
+    // auto release (fewer stage switches) and no slower without it.
+    static constexpr int kStretch = 64;
 
     static double slewed(double current, double target, double step, double snap)
     {
@@ -41,7 +42,7 @@ template <typename Ops> struct CompressorStages
             const V pair = Ops::max(Ops::abs(Ops::load(right + n)), Ops::abs(Ops::load(left + n)));
             largest = Ops::max(pair, largest);
         }
-        alignas(32) double lanes[kLanes];
+        alignas(64) double lanes[kLanes];
         Ops::store(lanes, largest);
         for (int i = 0; i < kLanes; ++i)
             peak = lanes[i] > peak ? lanes[i] : peak;
@@ -67,9 +68,18 @@ template <typename Ops> struct CompressorStages
         }
     }
 
+    // The gains are never NaN, so the order in which they are compared does not matter.
     static double smallest(const double* values, int count, double least)
     {
-        for (int n = 0; n < count; ++n)
+        V lanes = Ops::set(least);
+        int n = 0;
+        for (; n + kLanes <= count; n += kLanes)
+            lanes = Ops::min(Ops::load(values + n), lanes);
+        alignas(64) double each[kLanes];
+        Ops::store(each, lanes);
+        for (int i = 0; i < kLanes; ++i)
+            least = each[i] < least ? each[i] : least;
+        for (; n < count; ++n)
             least = values[n] < least ? values[n] : least;
         return least;
     }
@@ -77,9 +87,9 @@ template <typename Ops> struct CompressorStages
     // Three stretches in flight: one being prepared, one smoothed, one finished.
     struct Stretch
     {
-        alignas(32) double wetLeft[kStretch];
-        alignas(32) double wetRight[kStretch];
-        alignas(32) double work[kStretch]; // control values, then gain exponents, then gains
+        alignas(64) double wetLeft[kStretch];
+        alignas(64) double wetRight[kStretch];
+        alignas(64) double work[kStretch]; // control values, then attack states, then gains
     };
 
     template <bool kAutoRelease>
@@ -104,8 +114,8 @@ template <typename Ops> struct CompressorStages
         double peakSinceTick = state.peakSinceTick;
 
         Stretch stretches[3];
-        alignas(32) double gains[kStretch];
-        alignas(32) double blends[kStretch];
+        alignas(64) double gains[kStretch];
+        alignas(64) double blends[kStretch];
         const int numStretches = (numSamples + kStretch - 1) / kStretch;
         const auto countOf = [numSamples](int index)
         { return std::min(kStretch, numSamples - index * kStretch); };
@@ -153,7 +163,8 @@ template <typename Ops> struct CompressorStages
             Math::controlValues(stretch.work, count, s.thresholdScale, s.ratioLevelScale, kNoReductionLevel);
         };
 
-        // Release and attack smoothing, then the gain element's exponent: the only serial part.
+        // Release and attack smoothing: the only serial part. The gain element's exponent waits for the
+        // vector pass of finish.
         const auto smooth = [&](int index)
         {
             double* const work = stretches[index % 3].work;
@@ -186,9 +197,7 @@ template <typename Ops> struct CompressorStages
                     smoothed = r;
                 }
                 a = s.attackCoefficient * smoothed - s.attackFeedback * a;
-                // The gain element's exponent, never above 0; NaN gives 0.
-                const double t = a * s.slope * 1.77 + 0.06;
-                work[n] = t < 0.0 ? t : 0.0;
+                work[n] = a;
             }
             fast = f;
             slow = sl;
@@ -206,7 +215,7 @@ template <typename Ops> struct CompressorStages
             double* const work = stretch.work;
             const double* const wetLeft = stretch.wetLeft;
             const double* const wetRight = stretch.wetRight;
-            Math::gains(work, count);
+            Math::gainsOfAttackStates(work, count, s.slope);
             gainMin = smallest(work, count, gainMin);
 
             if (makeUpGainDb == s.makeUpGainTarget && blend == s.blendTarget)

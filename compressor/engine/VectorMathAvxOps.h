@@ -1,9 +1,8 @@
 #pragma once
 
 // The compressor's vector operations on one 256-bit register per four lanes, with fused multiply-adds.
-// Included only by the files compiled for AVX2 with FMA (VectorMathAvx2.cpp) and for AVX-512VL
-// (VectorMathAvx512.cpp). Internal linkage, so that each file keeps its own copy built for its own
-// instructions.
+// Included only by the file compiled for AVX2 with FMA (VectorMathAvx2.cpp). Internal linkage, so that
+// no other build can pick up a copy made for these instructions.
 #include <immintrin.h>
 
 namespace

@@ -75,7 +75,7 @@ template <typename Ops> struct VectorMath
             Ops::store(values + i, function(Ops::load(values + i)));
         if (i < count)
         {
-            alignas(32) double padded[kLanes] = {};
+            alignas(64) double padded[kLanes] = {};
             for (int j = 0; i + j < count; ++j)
                 padded[j] = values[i + j];
             Ops::store(padded, function(Ops::load(padded)));
@@ -105,10 +105,17 @@ template <typename Ops> struct VectorMath
                       });
     }
 
-    static void gains(double* exponent, int count)
+    // The gain element: 2^t with the exponent t = a slope 1.77 + 0.06 of the attack state a, where t
+    // is never above 0 (and NaN gives 0).
+    static void gainsOfAttackStates(double* attackState, int count, double slope)
     {
-        forEachVector(exponent, count,
-                      [](V t) { return Ops::selectLess(t, Ops::set(0.0), exp2(t), Ops::set(1.0)); });
+        const V slopes = Ops::set(slope);
+        forEachVector(attackState, count,
+                      [&](V a)
+                      {
+                          const V t = Ops::add(Ops::mul(Ops::mul(a, slopes), Ops::set(1.77)), Ops::set(0.06));
+                          return Ops::selectLess(t, Ops::set(0.0), exp2(t), Ops::set(1.0));
+                      });
     }
 
     static void decibelsToGains(double* decibels, int count)
@@ -120,7 +127,7 @@ template <typename Ops> struct VectorMath
 
     static double gainOfDecibels(double decibels)
     {
-        alignas(32) double lanes[kLanes] = {decibels};
+        alignas(64) double lanes[kLanes] = {decibels};
         decibelsToGains(lanes, 1);
         return lanes[0];
     }

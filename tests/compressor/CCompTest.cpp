@@ -712,6 +712,7 @@ Stereo programme(int numSamples)
     return x;
 }
 
+// On every code path: each cuts blocks into vectors of its own width, with partial ones at the ends.
 TEST(CComp, BlockSizeDoesNotChangeTheResult)
 {
     Settings s;
@@ -720,25 +721,34 @@ TEST(CComp, BlockSizeDoesNotChangeTheResult)
     s.inputGain = 4.0;
     s.makeUpGain = 3.0;
     s.blend = 0.8;
-    for (bool autoRelease : {false, true})
+    const auto chosen = CComp::instructionSet();
+    for (const auto set :
+         {CComp::InstructionSet::sse2, CComp::InstructionSet::avx2Fma, CComp::InstructionSet::avx512Vl})
     {
-        s.autoRelease = autoRelease;
-        // Not settled, so that the slews run across block boundaries too.
-        auto whole = makeEngine(s, kRate, false);
-        Stereo expected = programme(1 << 16);
-        process(*whole, expected, 1 << 16);
-
-        for (int blockSize : {1, 7, 512, 1000, 4096})
+        if (!CComp::useInstructionSet(set))
+            continue;
+        SCOPED_TRACE(CComp::instructionSetName());
+        for (bool autoRelease : {false, true})
         {
-            auto sliced = makeEngine(s, kRate, false);
-            Stereo x = programme(1 << 16);
-            process(*sliced, x, blockSize);
-            EXPECT_EQ(x.left, expected.left) << blockSize;
-            EXPECT_EQ(x.right, expected.right) << blockSize;
-            EXPECT_EQ(sliced->getLevelMeter(), whole->getLevelMeter()) << blockSize;
-            EXPECT_EQ(sliced->getGainReductionMeter(), whole->getGainReductionMeter()) << blockSize;
+            s.autoRelease = autoRelease;
+            // Not settled, so that the slews run across block boundaries too.
+            auto whole = makeEngine(s, kRate, false);
+            Stereo expected = programme(1 << 16);
+            process(*whole, expected, 1 << 16);
+
+            for (int blockSize : {1, 7, 512, 1000, 4096})
+            {
+                auto sliced = makeEngine(s, kRate, false);
+                Stereo x = programme(1 << 16);
+                process(*sliced, x, blockSize);
+                EXPECT_EQ(x.left, expected.left) << blockSize;
+                EXPECT_EQ(x.right, expected.right) << blockSize;
+                EXPECT_EQ(sliced->getLevelMeter(), whole->getLevelMeter()) << blockSize;
+                EXPECT_EQ(sliced->getGainReductionMeter(), whole->getGainReductionMeter()) << blockSize;
+            }
         }
     }
+    CComp::useInstructionSet(chosen);
 }
 
 // The per-sample steps written out one sample and one meter step at a time, with every power of
