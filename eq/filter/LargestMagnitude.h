@@ -30,4 +30,54 @@ inline double largestMagnitude(const double* samples, int count, double largest)
     }
     return largest;
 }
+// Multiplies the samples by gain in place and answers the largest magnitude of the results and of
+// `largest`, in one pass: the same products and the same peak as multiplying first and measuring after.
+inline double scaleAndFindLargestMagnitude(double* samples, int count, double gain, double largest)
+{
+    const __m128d signBit = _mm_set1_pd(-0.0);
+    const __m128d gains = _mm_set1_pd(gain);
+    __m128d lanes[4] = {_mm_set1_pd(largest), _mm_set1_pd(largest), _mm_set1_pd(largest),
+                        _mm_set1_pd(largest)};
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+        for (int k = 0; k < 4; ++k)
+        {
+            const __m128d scaled = _mm_mul_pd(_mm_loadu_pd(samples + i + 2 * k), gains);
+            _mm_storeu_pd(samples + i + 2 * k, scaled);
+            lanes[k] = _mm_max_pd(_mm_andnot_pd(signBit, scaled), lanes[k]);
+        }
+    alignas(16) double folded[8];
+    for (int k = 0; k < 4; ++k)
+        _mm_store_pd(folded + 2 * k, lanes[k]);
+    for (const double value : folded)
+        largest = value > largest ? value : largest;
+    for (; i < count; ++i)
+    {
+        samples[i] *= gain;
+        const double sample = std::fabs(samples[i]);
+        largest = sample > largest ? sample : largest;
+    }
+    return largest;
+}
+
+// The same two with AVX2 (LargestMagnitudeAvx2.cpp): only where the processor has it.
+namespace avx2
+{
+double largestMagnitude(const double* samples, int count, double largest);
+double scaleAndFindLargestMagnitude(double* samples, int count, double gain, double largest);
+} // namespace avx2
+
+// One of the two sets, picked per block.
+struct MagnitudeScans
+{
+    double (*find)(const double* samples, int count, double largest);
+    double (*scaleAndFind)(double* samples, int count, double gain, double largest);
+};
+
+inline MagnitudeScans magnitudeScans(bool withAvx2)
+{
+    if (withAvx2)
+        return {&avx2::largestMagnitude, &avx2::scaleAndFindLargestMagnitude};
+    return {&largestMagnitude, &scaleAndFindLargestMagnitude};
+}
 } // namespace tolvan

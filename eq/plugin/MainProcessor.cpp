@@ -190,16 +190,14 @@ void MainProcessor::processFilters(juce::AudioBuffer<double>& buffer)
 void MainProcessor::process(juce::AudioBuffer<double>& buffer)
 {
     processFilters(buffer);
-    outputGainSlew.process(buffer, realValueOf(outputGain));
-    meter.process(buffer);
+    outputGainSlew.process(buffer, realValueOf(outputGain), meter);
 }
 
 void MainProcessor::processBypassed(juce::AudioBuffer<double>& buffer)
 {
     forEachFilterInSetUpOrder([](CFilter& filter) { filter.setBypassed(true); });
     processFilters(buffer);
-    outputGainSlew.process(buffer, 0.0);
-    meter.process(buffer);
+    outputGainSlew.process(buffer, 0.0, meter);
     forEachFilterInSetUpOrder([](CFilter& filter) { filter.setBypassed(false); });
 }
 

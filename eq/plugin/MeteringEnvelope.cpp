@@ -1,6 +1,6 @@
 #include "MeteringEnvelope.h"
 
-#include "LargestMagnitude.h"
+#include "StereoBandChain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,26 +19,36 @@ void MeteringEnvelope::process(juce::AudioBuffer<double>& buffer)
     const bool isClear = buffer.hasBeenCleared();
     const double* const* channels = buffer.getArrayOfReadPointers();
 
-    // Clamping is monotonic, so the largest clamped magnitude of a stretch is the clamped largest
-    // magnitude: the window peak is taken once per stretch up to the next tick.
+    const auto scan = scans().find;
     int start = 0;
     while (start < numSamples)
     {
-        const auto count = std::min(samplesPerTick + 1 - tickCounter, numSamples - start);
+        const auto count = std::min(samplesUntilTick(), numSamples - start);
         double magnitude = 0.0;
         if (!isClear)
             for (int c = 0; c < numChannels; ++c)
-                magnitude = largestMagnitude(channels[c] + start, count, magnitude);
-
-        const auto peak = std::clamp(static_cast<float>(magnitude), minimumPeak, maximumPeak);
-        if (peak > windowPeak)
-            windowPeak = peak;
-
-        tickCounter += count;
-        if (tickCounter > samplesPerTick)
-            tick();
+                magnitude = scan(channels[c] + start, count, magnitude);
+        takePeak(magnitude, count);
         start += count;
     }
+}
+
+void MeteringEnvelope::takePeak(double magnitude, int32_t count)
+{
+    // Clamping is monotonic, so the largest clamped magnitude of a stretch is the clamped largest
+    // magnitude: the window peak is taken once per stretch up to the next tick.
+    const auto peak = std::clamp(static_cast<float>(magnitude), minimumPeak, maximumPeak);
+    if (peak > windowPeak)
+        windowPeak = peak;
+
+    tickCounter += count;
+    if (tickCounter > samplesPerTick)
+        tick();
+}
+
+MagnitudeScans MeteringEnvelope::scans()
+{
+    return magnitudeScans(StereoBandChain::instructionSet() != StereoBandChain::InstructionSet::sse2);
 }
 
 void MeteringEnvelope::tick()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AudioProcessor.h"
+#include "LargestMagnitude.h"
 
 #include <atomic>
 
@@ -14,6 +15,13 @@ public:
 
     /** Audio thread. Reads the buffer, never writes it. */
     void process(juce::AudioBuffer<double>& buffer) override;
+
+    /** Audio thread, for a caller that finds the peaks itself while it writes the samples: how many
+        samples the window before the next tick still takes. */
+    int32_t samplesUntilTick() const { return samplesPerTick + 1 - tickCounter; }
+    /** Audio thread: the next count samples (at most samplesUntilTick()) had this largest magnitude;
+        ticks when they fill the window. */
+    void takePeak(double magnitude, int32_t count);
     void processBypassed(juce::AudioBuffer<double>& buffer) override { process(buffer); }
 
     /** Any thread: the last published level, -60..0 dB mapped to 0..1. */
@@ -25,6 +33,9 @@ public:
     static constexpr float releasePerTick = 0.075f;
     static constexpr float floorDecibels = -128.0f;
     static constexpr float displayMinimumDecibels = -60.0f;
+
+    /** Audio thread: the scans for this block, on the vector code the EQ's filters run. */
+    static MagnitudeScans scans();
 
 private:
     void tick();

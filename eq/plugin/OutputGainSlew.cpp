@@ -53,10 +53,41 @@ double OutputGainSlew::toGain(double decibels)
     return decibels > floorDecibels ? std::pow(10.0, decibels * 0.05) : 0.0;
 }
 
+double OutputGainSlew::usableTarget(double targetDecibels) const
+{
+    return std::isfinite(targetDecibels) ? std::max(targetDecibels, floorDecibels) : currentDecibels;
+}
+
+void OutputGainSlew::moveSilently(double target, int numSamples)
+{
+    // Silence stays silence, but the level moves on as if the samples had been there.
+    const auto distance = std::abs(target - currentDecibels);
+    const auto moved = std::min(distance, stepDecibels * numSamples);
+    currentDecibels =
+        moved >= distance ? target : currentDecibels + std::copysign(moved, target - currentDecibels);
+}
+
+OutputGainSlew::Ramp OutputGainSlew::startRamp(double target, int numSamples)
+{
+    // Each sample moves the level one step towards the target while at least a step remains; then it
+    // lands on the target. So the number of moving samples is known ahead, and their gains are a
+    // geometric sequence.
+    const auto direction = target > currentDecibels ? 1.0 : -1.0;
+    const auto stepRatio = std::pow(10.0, direction * stepDecibels * 0.05);
+    const auto remaining = std::abs(target - currentDecibels);
+    const auto wholeSteps = std::floor(remaining / stepDecibels);
+    const int moving = wholeSteps < numSamples ? static_cast<int>(wholeSteps) : numSamples;
+    auto firstGain = toGain(currentDecibels) * stepRatio;
+    if (firstGain == 0.0 && moving > 0)
+        firstGain = toGain(target - direction * (remaining - stepDecibels)); // silence at the floor
+    currentDecibels =
+        moving < numSamples ? target : target - direction * (remaining - numSamples * stepDecibels);
+    return {moving, firstGain, stepRatio, toGain(target)};
+}
+
 void OutputGainSlew::process(juce::AudioBuffer<double>& buffer, double targetDecibels)
 {
-    const auto target =
-        std::isfinite(targetDecibels) ? std::max(targetDecibels, floorDecibels) : currentDecibels;
+    const auto target = usableTarget(targetDecibels);
     const auto numSamples = buffer.getNumSamples();
     const auto numChannels = buffer.getNumChannels();
     if (numSamples <= 0)
@@ -70,32 +101,56 @@ void OutputGainSlew::process(juce::AudioBuffer<double>& buffer, double targetDec
     }
     if (buffer.hasBeenCleared())
     {
-        // Silence stays silence, but the level moves on as if the samples had been there.
-        const auto distance = std::abs(target - currentDecibels);
-        const auto moved = std::min(distance, stepDecibels * numSamples);
-        currentDecibels =
-            moved >= distance ? target : currentDecibels + std::copysign(moved, target - currentDecibels);
+        moveSilently(target, numSamples);
         return;
     }
 
-    // Each sample moves the level one step towards the target while at least a step remains; then it
-    // lands on the target. So the number of moving samples is known ahead, and their gains are a
-    // geometric sequence.
-    const auto direction = target > currentDecibels ? 1.0 : -1.0;
-    const auto stepRatio = std::pow(10.0, direction * stepDecibels * 0.05);
-    const auto remaining = std::abs(target - currentDecibels);
-    const auto wholeSteps = std::floor(remaining / stepDecibels);
-    const int moving = wholeSteps < numSamples ? static_cast<int>(wholeSteps) : numSamples;
-    const auto targetGain = toGain(target);
-    auto firstGain = toGain(currentDecibels) * stepRatio;
-    if (firstGain == 0.0 && moving > 0)
-        firstGain = toGain(target - direction * (remaining - stepDecibels)); // silence at the floor
+    const auto ramp = startRamp(target, numSamples);
     double* const* channels = buffer.getArrayOfWritePointers();
-    applyGeometricGains(channels, numChannels, moving, firstGain, stepRatio);
-    if (moving < numSamples)
+    applyGeometricGains(channels, numChannels, ramp.moving, ramp.firstGain, ramp.stepRatio);
+    if (ramp.moving < numSamples)
         for (int c = 0; c < numChannels; ++c)
-            juce::FloatVectorOperations::multiply(channels[c] + moving, targetGain, numSamples - moving);
-    currentDecibels =
-        moving < numSamples ? target : target - direction * (remaining - numSamples * stepDecibels);
+            juce::FloatVectorOperations::multiply(channels[c] + ramp.moving, ramp.targetGain,
+                                                  numSamples - ramp.moving);
+}
+
+void OutputGainSlew::process(juce::AudioBuffer<double>& buffer, double targetDecibels,
+                             MeteringEnvelope& meter)
+{
+    const auto target = usableTarget(targetDecibels);
+    const auto numSamples = buffer.getNumSamples();
+    const auto numChannels = buffer.getNumChannels();
+    const bool still = target == currentDecibels;
+    // A clear buffer, and a still gain of exactly 1 or 0, which the gain pass leaves alone or clears:
+    // nothing to gain from one pass.
+    if (numSamples <= 0 || buffer.hasBeenCleared() ||
+        (still && (toGain(target) == 1.0 || toGain(target) == 0.0)))
+    {
+        process(buffer, targetDecibels);
+        meter.process(buffer);
+        return;
+    }
+
+    const auto ramp = still ? Ramp{0, 0.0, 1.0, toGain(target)} : startRamp(target, numSamples);
+    double* const* channels = buffer.getArrayOfWritePointers();
+    applyGeometricGains(channels, numChannels, ramp.moving, ramp.firstGain, ramp.stepRatio);
+
+    // The ramp's samples are measured after it; the rest are scaled and measured at once.
+    const auto scans = MeteringEnvelope::scans();
+    int start = 0;
+    while (start < numSamples)
+    {
+        const auto count = std::min(meter.samplesUntilTick(), numSamples - start);
+        const auto ramped = std::clamp(ramp.moving - start, 0, count);
+        double magnitude = 0.0;
+        for (int c = 0; c < numChannels; ++c)
+        {
+            magnitude = scans.find(channels[c] + start, ramped, magnitude);
+            magnitude =
+                scans.scaleAndFind(channels[c] + start + ramped, count - ramped, ramp.targetGain, magnitude);
+        }
+        meter.takePeak(magnitude, count);
+        start += count;
+    }
 }
 } // namespace tolvan

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MeteringEnvelope.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 namespace tolvan
@@ -15,6 +17,9 @@ public:
 
     /** Audio thread: applies the gain to every channel, sample by sample, moving towards targetDecibels. */
     void process(juce::AudioBuffer<double>& buffer, double targetDecibels);
+    /** Audio thread: the same, then the meter reads the result; in one pass over the block where the
+        gain stays put. */
+    void process(juce::AudioBuffer<double>& buffer, double targetDecibels, MeteringEnvelope& meter);
 
     double getCurrentDecibels() const { return currentDecibels; }
 
@@ -22,7 +27,20 @@ public:
     static constexpr double floorDecibels = -128.0;
 
 private:
+    /** A block's gains: a geometric sequence over the first `moving` samples, then the target's. */
+    struct Ramp
+    {
+        int moving;
+        double firstGain;
+        double stepRatio;
+        double targetGain;
+    };
+
     static double toGain(double decibels);
+    double usableTarget(double targetDecibels) const;
+    void moveSilently(double target, int numSamples);
+    /** Plans the ramp of the next numSamples samples and moves the level to where it ends. */
+    Ramp startRamp(double target, int numSamples);
 
     double stepDecibels;
     double currentDecibels;

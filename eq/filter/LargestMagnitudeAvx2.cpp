@@ -1,0 +1,58 @@
+// The output meters' scans with 256-bit vectors. This file alone is compiled for AVX2 and runs only
+// where the processor has it.
+#include "LargestMagnitude.h"
+
+#include <immintrin.h>
+
+namespace tolvan::avx2
+{
+namespace
+{
+constexpr int kLanes = 4;   // doubles per register
+constexpr int kStreams = 4; // registers kept apart, so that the maxima do not wait for each other
+constexpr int kStride = kLanes * kStreams;
+
+double fold(const __m256d (&streams)[kStreams], double largest)
+{
+    alignas(32) double folded[kStride];
+    for (int k = 0; k < kStreams; ++k)
+        _mm256_store_pd(folded + kLanes * k, streams[k]);
+    for (const double value : folded)
+        largest = value > largest ? value : largest;
+    return largest;
+}
+} // namespace
+
+double largestMagnitude(const double* samples, int count, double largest)
+{
+    const __m256d signBit = _mm256_set1_pd(-0.0);
+    __m256d streams[kStreams];
+    for (auto& stream : streams)
+        stream = _mm256_set1_pd(largest);
+    int i = 0;
+    for (; i + kStride <= count; i += kStride)
+        for (int k = 0; k < kStreams; ++k)
+            streams[k] = _mm256_max_pd(_mm256_andnot_pd(signBit, _mm256_loadu_pd(samples + i + kLanes * k)),
+                                       streams[k]);
+    return tolvan::largestMagnitude(samples + i, count - i, fold(streams, largest));
+}
+
+double scaleAndFindLargestMagnitude(double* samples, int count, double gain, double largest)
+{
+    const __m256d signBit = _mm256_set1_pd(-0.0);
+    const __m256d gains = _mm256_set1_pd(gain);
+    __m256d streams[kStreams];
+    for (auto& stream : streams)
+        stream = _mm256_set1_pd(largest);
+    int i = 0;
+    for (; i + kStride <= count; i += kStride)
+        for (int k = 0; k < kStreams; ++k)
+        {
+            double* const at = samples + i + kLanes * k;
+            const __m256d scaled = _mm256_mul_pd(_mm256_loadu_pd(at), gains);
+            _mm256_storeu_pd(at, scaled);
+            streams[k] = _mm256_max_pd(_mm256_andnot_pd(signBit, scaled), streams[k]);
+        }
+    return tolvan::scaleAndFindLargestMagnitude(samples + i, count - i, gain, fold(streams, largest));
+}
+} // namespace tolvan::avx2
