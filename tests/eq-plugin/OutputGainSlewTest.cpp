@@ -1,8 +1,10 @@
 #include "OutputGainSlew.h"
+#include "StereoBandChain.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -132,5 +134,60 @@ TEST(OutputGainSlewTest, FollowsTheLiteralPerSampleSlew)
             }
         EXPECT_LE(largest, 1e-9) << rate;
     }
+}
+// The engine's single pass (gain and meter together) leaves the same samples, bit for bit, and the
+// same meter readings as the gain pass followed by the meter's own, on every code path: over ramps,
+// landings, still gains (unity and silence among them), clear buffers, non-finite samples and meter
+// ticks falling anywhere in a block.
+TEST(OutputGainSlewTest, TheOnePassWithTheMeterMatchesGainThenMeter)
+{
+    using tolvan::MeteringEnvelope;
+    using tolvan::StereoBandChain;
+    const auto chosen = StereoBandChain::instructionSet();
+    const double targets[] = {-6.0, -6.0, 4.0, 0.0, 0.0, -128.0, -128.0, 9.5, -0.01, 3.0};
+    const int blockSizes[] = {512, 1, 7, 1025, 300, 4096, 33, 1024, 2, 515};
+    for (const auto set : {StereoBandChain::InstructionSet::sse2, StereoBandChain::InstructionSet::avx2Fma,
+                           StereoBandChain::InstructionSet::avx512Vl})
+    {
+        if (!StereoBandChain::useInstructionSet(set))
+            continue;
+        OutputGainSlew onePass(48000.0, -2.0), twoPasses(48000.0, -2.0);
+        MeteringEnvelope onePassMeter(48000.0, 512, 2), twoPassMeter(48000.0, 512, 2);
+        int position = 0;
+        for (int round = 0; round < 6; ++round)
+            for (size_t b = 0; b < std::size(blockSizes); ++b)
+            {
+                const int numSamples = blockSizes[b];
+                juce::AudioBuffer<double> block(2, numSamples);
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < numSamples; ++i, ++position)
+                        block.setSample(c, i,
+                                        0.9 * std::sin(0.0173 * position + c) * (1 + (position % 97 == 0)));
+                if (round == 2 && b == 4)
+                    block.setSample(1, 100, std::numeric_limits<double>::quiet_NaN());
+                if (round == 3 && b == 1)
+                    block.clear();
+                juce::AudioBuffer<double> copy(block);
+                if (block.hasBeenCleared())
+                    copy.clear();
+
+                const double target = targets[(round * 3 + b) % std::size(targets)];
+                onePass.process(block, target, onePassMeter);
+                twoPasses.process(copy, target);
+                twoPassMeter.process(copy);
+
+                const auto label = std::string(StereoBandChain::instructionSetName()) + ", round " +
+                                   std::to_string(round) + ", block " + std::to_string(b);
+                for (int c = 0; c < 2; ++c)
+                    ASSERT_EQ(std::memcmp(block.getReadPointer(c), copy.getReadPointer(c),
+                                          sizeof(double) * static_cast<size_t>(numSamples)),
+                              0)
+                        << label;
+                ASSERT_EQ(block.hasBeenCleared(), copy.hasBeenCleared()) << label;
+                ASSERT_EQ(onePass.getCurrentDecibels(), twoPasses.getCurrentDecibels()) << label;
+                ASSERT_EQ(onePassMeter.getLevel(), twoPassMeter.getLevel()) << label;
+            }
+    }
+    StereoBandChain::useInstructionSet(chosen);
 }
 } // namespace
