@@ -4,6 +4,8 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+
 namespace tolvan::avx2
 {
 namespace
@@ -54,5 +56,38 @@ double scaleAndFindLargestMagnitude(double* samples, int count, double gain, dou
             streams[k] = _mm256_max_pd(_mm256_andnot_pd(signBit, scaled), streams[k]);
         }
     return tolvan::scaleAndFindLargestMagnitude(samples + i, count - i, gain, fold(streams, largest));
+}
+
+double rampAndFindLargestMagnitude(double* const* channels, int numChannels, int from, int to,
+                                   GeometricRamp& ramp, double largest)
+{
+    // The rest of a group the ramp is in the middle of, lane by lane; then whole groups.
+    const int groupEnd = std::min(to, from - from % 4 + 4);
+    if (from % 4 != 0)
+    {
+        largest = tolvan::rampAndFindLargestMagnitude(channels, numChannels, from, groupEnd, ramp, largest);
+        from = groupEnd;
+    }
+    const __m256d signBit = _mm256_set1_pd(-0.0);
+    const __m256d ratio4 = _mm256_set1_pd(ramp.ratio4);
+    __m256d gains = _mm256_loadu_pd(ramp.gains);
+    // A running maximum per channel of a pair, so that the channels' maxima do not wait for each other.
+    __m256d streams[kStreams];
+    for (auto& stream : streams)
+        stream = _mm256_set1_pd(largest);
+    int i = from;
+    for (; i + kLanes <= to; i += kLanes)
+    {
+        for (int c = 0; c < numChannels; ++c)
+        {
+            double* const at = channels[c] + i;
+            const __m256d scaled = _mm256_mul_pd(_mm256_loadu_pd(at), gains);
+            _mm256_storeu_pd(at, scaled);
+            streams[c % 2] = _mm256_max_pd(_mm256_andnot_pd(signBit, scaled), streams[c % 2]);
+        }
+        gains = _mm256_mul_pd(gains, ratio4);
+    }
+    _mm256_storeu_pd(ramp.gains, gains);
+    return tolvan::rampAndFindLargestMagnitude(channels, numChannels, i, to, ramp, fold(streams, largest));
 }
 } // namespace tolvan::avx2

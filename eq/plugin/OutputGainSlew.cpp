@@ -133,22 +133,19 @@ void OutputGainSlew::process(juce::AudioBuffer<double>& buffer, double targetDec
 
     const auto ramp = still ? Ramp{0, 0.0, 1.0, toGain(target)} : startRamp(target, numSamples);
     double* const* channels = buffer.getArrayOfWritePointers();
-    applyGeometricGains(channels, numChannels, ramp.moving, ramp.firstGain, ramp.stepRatio);
 
-    // The ramp's samples are measured after it; the rest are scaled and measured at once.
+    // Every sample is scaled and measured at once, in stretches up to the meter's ticks.
     const auto scans = MeteringEnvelope::scans();
+    GeometricRamp gains(ramp.firstGain, ramp.stepRatio);
     int start = 0;
     while (start < numSamples)
     {
         const auto count = std::min(meter.samplesUntilTick(), numSamples - start);
         const auto ramped = std::clamp(ramp.moving - start, 0, count);
-        double magnitude = 0.0;
+        auto magnitude = scans.rampAndFind(channels, numChannels, start, start + ramped, gains, 0.0);
         for (int c = 0; c < numChannels; ++c)
-        {
-            magnitude = scans.find(channels[c] + start, ramped, magnitude);
             magnitude =
                 scans.scaleAndFind(channels[c] + start + ramped, count - ramped, ramp.targetGain, magnitude);
-        }
         meter.takePeak(magnitude, count);
         start += count;
     }
