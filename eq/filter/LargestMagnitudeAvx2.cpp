@@ -4,8 +4,6 @@
 
 #include <immintrin.h>
 
-#include <algorithm>
-
 namespace tolvan::avx2
 {
 namespace
@@ -23,52 +21,58 @@ double fold(const __m256d (&streams)[kStreams], double largest)
         largest = value > largest ? value : largest;
     return largest;
 }
+
+// As magnitudeScan::largestOfStrides, four samples at a time.
+template <typename Magnitudes> int largestOfStrides(int count, double& largest, Magnitudes magnitudesAt)
+{
+    __m256d streams[kStreams];
+    for (auto& stream : streams)
+        stream = _mm256_set1_pd(largest);
+    int i = 0;
+    for (; i + kStride <= count; i += kStride)
+        for (int k = 0; k < kStreams; ++k)
+            streams[k] = _mm256_max_pd(magnitudesAt(i + kLanes * k), streams[k]);
+    largest = fold(streams, largest);
+    return i;
+}
+
+__m256d magnitudes(__m256d values)
+{
+    return _mm256_andnot_pd(_mm256_set1_pd(-0.0), values);
+}
 } // namespace
 
 double largestMagnitude(const double* samples, int count, double largest)
 {
-    const __m256d signBit = _mm256_set1_pd(-0.0);
-    __m256d streams[kStreams];
-    for (auto& stream : streams)
-        stream = _mm256_set1_pd(largest);
-    int i = 0;
-    for (; i + kStride <= count; i += kStride)
-        for (int k = 0; k < kStreams; ++k)
-            streams[k] = _mm256_max_pd(_mm256_andnot_pd(signBit, _mm256_loadu_pd(samples + i + kLanes * k)),
-                                       streams[k]);
-    return tolvan::largestMagnitude(samples + i, count - i, fold(streams, largest));
+    const int done = largestOfStrides(
+        count, largest, [samples](int at) { return magnitudes(_mm256_loadu_pd(samples + at)); });
+    return tolvan::largestMagnitude(samples + done, count - done, largest);
 }
 
 double scaleAndFindLargestMagnitude(double* samples, int count, double gain, double largest)
 {
-    const __m256d signBit = _mm256_set1_pd(-0.0);
     const __m256d gains = _mm256_set1_pd(gain);
-    __m256d streams[kStreams];
-    for (auto& stream : streams)
-        stream = _mm256_set1_pd(largest);
-    int i = 0;
-    for (; i + kStride <= count; i += kStride)
-        for (int k = 0; k < kStreams; ++k)
-        {
-            double* const at = samples + i + kLanes * k;
-            const __m256d scaled = _mm256_mul_pd(_mm256_loadu_pd(at), gains);
-            _mm256_storeu_pd(at, scaled);
-            streams[k] = _mm256_max_pd(_mm256_andnot_pd(signBit, scaled), streams[k]);
-        }
-    return tolvan::scaleAndFindLargestMagnitude(samples + i, count - i, gain, fold(streams, largest));
+    const int done = largestOfStrides(count, largest,
+                                      [samples, gains](int at)
+                                      {
+                                          const __m256d scaled =
+                                              _mm256_mul_pd(_mm256_loadu_pd(samples + at), gains);
+                                          _mm256_storeu_pd(samples + at, scaled);
+                                          return magnitudes(scaled);
+                                      });
+    return tolvan::scaleAndFindLargestMagnitude(samples + done, count - done, gain, largest);
 }
 
 double rampAndFindLargestMagnitude(double* const* channels, int numChannels, int from, int to,
                                    GeometricRamp& ramp, double largest)
 {
     // The rest of a group the ramp is in the middle of, lane by lane; then whole groups.
-    const int groupEnd = std::min(to, from - from % 4 + 4);
+    const int groupEnd = to < from - from % 4 + 4 ? to : from - from % 4 + 4;
     if (from % 4 != 0)
     {
         largest = tolvan::rampAndFindLargestMagnitude(channels, numChannels, from, groupEnd, ramp, largest);
         from = groupEnd;
     }
-    const __m256d signBit = _mm256_set1_pd(-0.0);
     const __m256d ratio4 = _mm256_set1_pd(ramp.ratio4);
     __m256d gains = _mm256_loadu_pd(ramp.gains);
     // A running maximum per channel of a pair, so that the channels' maxima do not wait for each other.
@@ -83,7 +87,7 @@ double rampAndFindLargestMagnitude(double* const* channels, int numChannels, int
             double* const at = channels[c] + i;
             const __m256d scaled = _mm256_mul_pd(_mm256_loadu_pd(at), gains);
             _mm256_storeu_pd(at, scaled);
-            streams[c % 2] = _mm256_max_pd(_mm256_andnot_pd(signBit, scaled), streams[c % 2]);
+            streams[c % 2] = _mm256_max_pd(magnitudes(scaled), streams[c % 2]);
         }
         gains = _mm256_mul_pd(gains, ratio4);
     }

@@ -15,6 +15,7 @@ public:
 
     /** Audio thread. Reads the buffer, never writes it. */
     void process(juce::AudioBuffer<double>& buffer) override;
+    void processBypassed(juce::AudioBuffer<double>& buffer) override { process(buffer); }
 
     /** Audio thread, for a caller that finds the peaks itself while it writes the samples: how many
         samples the window before the next tick still takes. */
@@ -22,7 +23,6 @@ public:
     /** Audio thread: the next count samples (at most samplesUntilTick()) had this largest magnitude;
         ticks when they fill the window. */
     void takePeak(double magnitude, int32_t count);
-    void processBypassed(juce::AudioBuffer<double>& buffer) override { process(buffer); }
 
     /** Any thread: the last published level, -60..0 dB mapped to 0..1. */
     float getLevel() const;
