@@ -17,8 +17,8 @@ public:
 
     /** Audio thread: applies the gain to every channel, sample by sample, moving towards targetDecibels. */
     void process(juce::AudioBuffer<double>& buffer, double targetDecibels);
-    /** Audio thread: the same, then the meter reads the result; in one pass over the block where the
-        gain stays put. */
+    /** Audio thread: the same, and the meter reads the result, in one pass over the block: the same
+        samples and readings as process(buffer, targetDecibels) followed by meter.process(buffer). */
     void process(juce::AudioBuffer<double>& buffer, double targetDecibels, MeteringEnvelope& meter);
 
     double getCurrentDecibels() const { return currentDecibels; }
