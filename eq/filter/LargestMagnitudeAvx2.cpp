@@ -22,7 +22,7 @@ double fold(const __m256d (&streams)[kStreams], double largest)
     return largest;
 }
 
-// As magnitudeScan::largestOfStrides, four samples at a time.
+// As largestOfStrides in LargestMagnitude.cpp, four samples to a register.
 template <typename Magnitudes> int largestOfStrides(int count, double& largest, Magnitudes magnitudesAt)
 {
     __m256d streams[kStreams];
