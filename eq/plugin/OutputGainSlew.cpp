@@ -121,17 +121,17 @@ void OutputGainSlew::process(juce::AudioBuffer<double>& buffer, double targetDec
     const auto numSamples = buffer.getNumSamples();
     const auto numChannels = buffer.getNumChannels();
     const bool still = target == currentDecibels;
+    const auto stillGain = still ? toGain(target) : 0.0; // worked out once for the checks and the scan
     // A clear buffer, and a still gain of exactly 1 or 0, which the gain pass leaves alone or clears:
     // nothing to gain from one pass.
-    if (numSamples <= 0 || buffer.hasBeenCleared() ||
-        (still && (toGain(target) == 1.0 || toGain(target) == 0.0)))
+    if (numSamples <= 0 || buffer.hasBeenCleared() || (still && (stillGain == 1.0 || stillGain == 0.0)))
     {
         process(buffer, targetDecibels);
         meter.process(buffer);
         return;
     }
 
-    const auto ramp = still ? Ramp{0, 0.0, 1.0, toGain(target)} : startRamp(target, numSamples);
+    const auto ramp = still ? Ramp{0, 0.0, 1.0, stillGain} : startRamp(target, numSamples);
     double* const* channels = buffer.getArrayOfWritePointers();
 
     // Every sample is scaled and measured at once, in stretches up to the meter's ticks.
