@@ -80,6 +80,18 @@ void StandInCountlyServer::setReply(Reply newReply)
     reply = newReply;
 }
 
+void StandInCountlyServer::setNextReplies(std::vector<Reply> replies)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    nextReplies.assign(replies.begin(), replies.end());
+}
+
+void StandInCountlyServer::setHangLimit(std::chrono::milliseconds limit)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    hangLimit = limit;
+}
+
 void StandInCountlyServer::releaseHungRequests()
 {
     {
@@ -148,13 +160,21 @@ void StandInCountlyServer::serve(int connection)
         request.problems = findProblems(request, appKey, salt);
         request.receivedAt = std::chrono::steady_clock::now();
         Reply replyNow;
+        int generation = 0;
         {
             std::lock_guard<std::mutex> lock(mutex);
+            // Taken with the request, so that a release right after a test saw the request counts.
+            generation = releaseGeneration;
             replyNow = reply;
+            if (!nextReplies.empty())
+            {
+                replyNow = nextReplies.front();
+                nextReplies.pop_front();
+            }
             requests.push_back(request);
         }
         changed.notify_all();
-        answer(connection, replyNow, !request.problems.empty());
+        answer(connection, replyNow, !request.problems.empty(), generation);
     }
     ::close(connection);
 }
@@ -220,7 +240,7 @@ bool StandInCountlyServer::readRequest(int connection, CountlyRequest& request)
     return true;
 }
 
-void StandInCountlyServer::answer(int connection, Reply replyNow, bool hasProblems)
+void StandInCountlyServer::answer(int connection, Reply replyNow, bool hasProblems, int generation)
 {
     const auto respond = [connection](int status, const std::string& reason, const std::string& body,
                                       const std::string& extraHeaders = {})
@@ -261,8 +281,23 @@ void StandInCountlyServer::answer(int connection, Reply replyNow, bool hasProble
     case Reply::hang:
     {
         std::unique_lock<std::mutex> lock(mutex);
-        const auto generation = releaseGeneration;
-        changed.wait(lock, [&] { return stopping || releaseGeneration != generation; });
+        changed.wait_for(lock, hangLimit, [&] { return stopping || releaseGeneration != generation; });
+        break;
+    }
+    case Reply::trickle:
+    {
+        // Fast enough that a client's check for a stalled transfer never fires, and never done.
+        sendAll(connection, "HTTP/1.1 200 OK\r\nX-Padding: ");
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!changed.wait_for(lock, std::chrono::milliseconds(5),
+                                 [&] { return stopping || releaseGeneration != generation; }))
+        {
+            lock.unlock();
+            const auto n = ::send(connection, "a", 1, MSG_NOSIGNAL);
+            lock.lock();
+            if (n <= 0)
+                break;
+        }
         break;
     }
     }

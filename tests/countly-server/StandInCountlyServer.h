@@ -3,6 +3,7 @@
 #include "CountlyRequest.h"
 
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -18,6 +19,7 @@ enum class Reply
     emptyBody,         // 200 with nothing in the body
     redirect,          // 302 to another path of this server, body saying success
     hang,              // reads the request and never answers until released or stopped
+    trickle,           // starts a 200 answer, then sends a header byte every 5 ms until released or stopped
 };
 
 /** A Countly server stand-in on 127.0.0.1 at a port of the system's choosing.
@@ -36,8 +38,13 @@ public:
     juce::String getBaseUrl() const;
 
     void setReply(Reply reply);
+    /** The replies to the next requests, one each in order; after them, the one setReply chose. */
+    void setNextReplies(std::vector<Reply> replies);
     /** Lets every hanging request end without an answer. */
     void releaseHungRequests();
+    /** Hanging requests end by themselves after this long, so that a client that waits for one makes a
+        test fail rather than hang. Unset, they hang until released or the server stops. */
+    void setHangLimit(std::chrono::milliseconds limit);
 
     std::vector<CountlyRequest> getRequests() const;
     /** The requests that carry the form field `name`, in the order they arrived. */
@@ -50,7 +57,8 @@ private:
     void acceptLoop();
     void serve(int connection);
     bool readRequest(int connection, CountlyRequest& request);
-    void answer(int connection, Reply reply, bool hasProblems);
+    /** `generation`: releaseGeneration when the request came; a later release ends a hang. */
+    void answer(int connection, Reply reply, bool hasProblems, int generation);
 
     const std::string appKey;
     const std::string salt;
@@ -63,8 +71,10 @@ private:
     std::vector<CountlyRequest> requests;
     std::vector<std::thread> connectionThreads;
     Reply reply = Reply::success;
+    std::deque<Reply> nextReplies;
     bool stopping = false;
     int releaseGeneration = 0;
+    std::chrono::milliseconds hangLimit = std::chrono::hours(24);
 
     std::thread acceptThread;
 };
