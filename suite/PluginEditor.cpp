@@ -24,7 +24,12 @@ PluginEditor::PluginEditor(PluginFilter& processorToUse)
 
     addChildComponent(overlay);
 
-    consentForm.onChoice = [this](Consent consent) { model.setConsent(consent); };
+    consentForm.onChoice = [this](Consent consent)
+    {
+        model.setConsent(consent);
+        // The user answered here: with the form gone, the keys go to the controls.
+        updateOverlays();
+    };
     addChildComponent(consentForm);
 
     header->onPreferencesClicked = [this] { openPreferences(); };
@@ -112,6 +117,13 @@ bool PluginEditor::isDialogVisible() const
 
 void PluginEditor::updateOverlays()
 {
+    showOverlaysForConsent();
+    if (content != nullptr && !isDialogVisible() && content->isShowing())
+        content->grabKeyboardFocus();
+}
+
+void PluginEditor::showOverlaysForConsent()
+{
     consentForm.setVisible(!preferencesMenu.isVisible() && model.getConsent() == Consent::unknown);
     const auto dialogShown = isDialogVisible();
     overlay.setVisible(dialogShown);
@@ -122,8 +134,6 @@ void PluginEditor::updateOverlays()
     // Disabled, the controls behind a dialog cannot hold or be given the keyboard focus, so no key
     // changes a parameter the user cannot see.
     content->setEnabled(!dialogShown);
-    if (!dialogShown && content->isShowing())
-        content->grabKeyboardFocus();
 }
 
 void PluginEditor::openPreferences()
@@ -146,7 +156,8 @@ void PluginEditor::closePreferences()
 
 void PluginEditor::consentChanged(quorindal::analytics::Model&)
 {
-    updateOverlays();
+    // The answer may come from another instance's editor: the focus stays wherever the user is.
+    showOverlaysForConsent();
 }
 
 void PluginEditor::paint(juce::Graphics& g)

@@ -38,7 +38,8 @@ public:
 
     /** Shows the consent form while the consent is unknown and the preferences panel is closed, and the
         overlay under whichever dialog shows. The controls behind a dialog can neither be reached by a
-        screen reader nor take the keyboard focus. */
+        screen reader nor take the keyboard focus; with no dialog, they are given the focus. For what
+        the user did in this editor. */
     void updateOverlays();
 
     void paint(juce::Graphics& g) override;
@@ -77,6 +78,8 @@ protected:
     virtual void onTimer() = 0;
 
 private:
+    /** updateOverlays without moving the focus, for a consent change that may come from elsewhere. */
+    void showOverlaysForConsent();
     void openPreferences();
     void closePreferences();
     bool isDialogVisible() const;

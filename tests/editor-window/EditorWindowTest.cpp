@@ -72,6 +72,26 @@ TEST_F(ShownEditorTest, OpeningThePanelMovesTheFocusToItAndNotBehindIt)
     EXPECT_TRUE(firstControl().hasKeyboardFocus(false)) << "the panel closed: back to the controls";
 }
 
+TEST_F(ShownEditorTest, AnAnswerFromAnotherInstanceLeavesTheFocusWhereTheUserIs)
+{
+    auto otherFilter = editortest::makeFilter();
+    auto otherEditor = std::make_unique<editortest::TestEditor>(*otherFilter);
+    otherEditor->addToDesktop(0);
+    otherEditor->setVisible(true);
+    ASSERT_TRUE(otherEditor->getConsentForm().isVisible());
+
+    editor->getConsentForm().onChoice(Consent::granted);
+    ASSERT_TRUE(firstControl().hasKeyboardFocus(false)) << "the user answered here";
+
+    // The other instance reads the answer from the file a moment later.
+    otherFilter->getConsentModel().setConsent(Consent::granted);
+    EXPECT_FALSE(otherEditor->getConsentForm().isVisible());
+    EXPECT_TRUE(otherEditor->getTestContent()->first.isEnabled());
+    EXPECT_TRUE(firstControl().hasKeyboardFocus(false));
+    EXPECT_FALSE(otherEditor->getTestContent()->first.hasKeyboardFocus(false));
+    otherEditor.reset();
+}
+
 /** Runs the headless host on a built plug-in: its editor shown once with a screen grab (kept in the
     artifacts folder), opened and closed a dozen times while audio runs, and shown again. */
 void expectEditorOpensInAHostWindow(const char* bundle, const juce::String& name)
