@@ -1,21 +1,36 @@
 #include "AnalyticsController.h"
 
 #include "AnalyticsParameters.h"
+#include "SharedCountlyDestination.h"
 
 namespace ardixPluginSuite
 {
 AnalyticsController::AnalyticsController(const quorindal::analytics::Model& consentModel,
                                          const juce::String& name)
-    : pluginName(name), controller(consentModel, getAnalyticsParameters())
+    : pluginName(name)
 {
+    // The message thread stands still meanwhile, so no timer of the analytics fires into a half-made
+    // object, and nothing they share changes under it.
+    const juce::MessageManagerLock messageThreadHeld;
+    controller = std::make_unique<quorindal::analytics::Controller>(consentModel, getAnalyticsParameters());
     startTimer(instanceStartDelayMilliseconds);
 }
 
 AnalyticsController::~AnalyticsController()
 {
-    if (started)
-        controller.logEvent(makeInstanceEvent("instance-end"));
-    stopTimer();
+    {
+        // Taking the lock waits for a timer callback that is running; none starts after stopTimer.
+        const juce::MessageManagerLock messageThreadHeld;
+        if (started)
+            controller->logEvent(makeInstanceEvent("instance-end"));
+        stopTimer();
+        controller.reset();
+    }
+    // Without the lock, so that the message thread never waits on the network: the last instance's
+    // destination sends what it can and saves the rest, and a request that outlasts this wait ends in
+    // the background.
+    quorindal::analytics::SharedCountlyDestination::waitForStoppingDestinations(
+        std::chrono::milliseconds(quorindal::analytics::CountlyDestination::stopBudgetMilliseconds));
 }
 
 void AnalyticsController::timerCallback()
@@ -27,7 +42,7 @@ void AnalyticsController::timerCallback()
 
 void AnalyticsController::sendInstanceStart()
 {
-    if (controller.logEvent(makeInstanceEvent("instance-start")))
+    if (controller->logEvent(makeInstanceEvent("instance-start")))
         started = true;
 }
 

@@ -6,6 +6,19 @@
 
 namespace quorindal::analytics
 {
+namespace
+{
+/** True when the text is one JSON value that is neither an object nor an array, which JUCE's parser
+    turns down: as the only element of an array it passes. */
+bool isPlainJsonValue(const juce::String& text)
+{
+    juce::var wrapped;
+    if (juce::JSON::parse("[" + text + "]", wrapped).failed() || wrapped.size() != 1)
+        return false;
+    return !wrapped[0].isObject() && !wrapped[0].isArray();
+}
+} // namespace
+
 Controller::Controller(const Model& modelToCopy, const CountlyParameters& parameters)
     : model(modelToCopy), analyticsFile(getAnalyticsFolder().getChildFile("analytics.xml")),
       countly(makeCountlySettings(parameters)),
@@ -17,6 +30,8 @@ Controller::Controller(const Model& modelToCopy, const CountlyParameters& parame
     countly.setSuspended(model.getConsent() != Model::Consent::granted);
     uploadCrashLog(getCrashLogFile());
     model.addListener(this);
+    // Last: its checks call into this controller, which is only now complete.
+    analyticsFileObserver.start();
 }
 
 Controller::~Controller()
@@ -100,6 +115,10 @@ void uploadCrashLog(const juce::File& crashLog)
     if (!document.wasOk())
     {
         juce::Logger::writeToLog("Failed to parse crash log properly... ");
+        // A plain value (a number, true or false, a string, null) is JSON that is no report and never
+        // will be: gone, or it would be taken up again at every start.
+        if (isPlainJsonValue(crashLog.loadFileAsString()))
+            crashLog.deleteFile();
         return;
     }
 

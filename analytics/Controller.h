@@ -20,7 +20,9 @@ struct CountlyParameters
 
     Loads the stored consent, watches "analytics.xml" so that an answer given in any instance, in any
     process, takes effect here, keeps the client suspended while the consent is not granted, saves
-    every change of the consent, and forwards a crash log left by an earlier run. Message thread. */
+    every change of the consent, and forwards a crash log left by an earlier run. Message thread only,
+    or a thread that holds the MessageManagerLock (a host makes plug-in instances on its own thread
+    while JUCE runs the timers on the plug-in's message thread). */
 class Controller : public Model::ConsentListener
 {
 public:
@@ -48,7 +50,7 @@ private:
     Model model;
     juce::File analyticsFile;
     CountlyController countly;
-    // Last, so that its timer only runs once everything it calls exists, and stops first.
+    // Last, so that it stops first; started at the end of the constructor.
     FileObserver analyticsFileObserver;
 };
 
@@ -62,6 +64,7 @@ CountlySettings makeCountlySettings(const CountlyParameters& parameters);
 constexpr juce::int64 maximumCrashLogBytes = 64 * 1024;
 
 /** Hands a crash log to the process's Countly destination. The file stays until the report was
-    delivered, so a log that cannot be sent now is tried again by a later run. */
+    delivered, so a log that cannot be sent now is tried again by a later run. Text that is not JSON
+    stays too; JSON that is a plain value (no object or array) is deleted. */
 void uploadCrashLog(const juce::File& crashLog);
 } // namespace quorindal::analytics

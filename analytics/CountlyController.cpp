@@ -14,7 +14,10 @@ CountlyController::CountlyController(const CountlySettings& settings, Clock cloc
             settings.analyticsFolder, user, settings.appKey, settings.serverUrl, settings.salt);
         user = destination->getUser(); // the same identifier, and properties that reach the destination
     }
-    setSuspended(settings.startSuspended);
+    // Starting suspended leaves the shared destination alone: it serves the other instances too,
+    // and the owner sets this one's state as soon as it knows the consent.
+    if (destination != nullptr && !suspended)
+        destination->get().setSendingAllowed(true);
     juce::Analytics::getInstance()->setUserId(user->getUserId());
 }
 
@@ -25,9 +28,10 @@ CountlyController::~CountlyController()
 
 bool CountlyController::logEvent(const CountlyEvent& event)
 {
-    if (suspended)
+    auto* analytics = juce::Analytics::getInstance();
+    if (suspended || analytics->getDestinations().isEmpty())
         return false;
-    juce::Analytics::getInstance()->logEvent(event.key, event.toParameters(), usageEvent);
+    analytics->logEvent(event.key, event.toParameters(), usageEvent);
     return true;
 }
 
@@ -54,7 +58,8 @@ void CountlyController::endSession()
 
 void CountlyController::setSuspended(bool shouldBeSuspended)
 {
-    juce::Analytics::getInstance()->setSuspended(shouldBeSuspended);
+    // Only this client: juce::Analytics is one object for every instance of the process, and
+    // suspending it would drop what the others log meanwhile (a session end, say).
     suspended = shouldBeSuspended;
     if (destination != nullptr)
         destination->get().setSendingAllowed(!shouldBeSuspended);
@@ -78,7 +83,7 @@ void CountlyController::logSessionEvent(int eventType, bool withDuration)
         const auto now = clock();
         sessionDuration = now - lastSessionTime;
         lastSessionTime = now;
-        parameters.set("session_duration", juce::String(juce::roundToInt(sessionDuration.inSeconds())));
+        parameters.set(sessionDurationKey, juce::String(juce::roundToInt(sessionDuration.inSeconds())));
     }
     juce::Analytics::getInstance()->logEvent({}, parameters, eventType);
 }

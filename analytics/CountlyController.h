@@ -22,7 +22,8 @@ struct CountlySettings
 
 /** The Countly client of one plug-in instance: logs usage events through juce::Analytics and keeps
     the Countly session (a begin, an update every 60 s, an end, each with the seconds since the
-    previous one). Suspending it stops all new logging, for the whole process. Message thread. */
+    previous one). Suspending it stops this client's new logging, and sending by the process's
+    destination. Message thread only, or a thread that holds the MessageManagerLock. */
 class CountlyController : public juce::Timer
 {
 public:
@@ -32,7 +33,8 @@ public:
     /** Logs no session end; releases this instance's share of the process's destination. */
     ~CountlyController() override;
 
-    /** True when the event was handed on, false when the client is suspended and dropped it. */
+    /** True when the event was queued, false when it was dropped: the client is suspended, or there is
+        no destination to take it. */
     bool logEvent(const CountlyEvent& event);
     /** Begins or ends the session; ignored while suspended or when nothing changes. */
     void setSessionActive(bool active);

@@ -43,10 +43,18 @@ bool isLoopbackHost(const juce::String& host)
 CountlyDestination::CountlyDestination(const juce::File& analyticsFolder,
                                        std::shared_ptr<UserIdentity> userIdentity,
                                        const juce::String& applicationKey, const juce::URL& serverUrl,
-                                       const juce::String& checksumSalt)
+                                       const juce::String& checksumSalt, RequestLimits requestLimits)
     : juce::ThreadedAnalyticsDestination("CountlyAnalyticsThread"), appKey(applicationKey),
       requestUrl(makeRequestUrl(serverUrl)), serverAcceptable(isAcceptableServer(serverUrl)),
-      salt(checksumSalt), user(std::move(userIdentity)), eventsFile(analyticsFolder)
+      salt(checksumSalt), limits(requestLimits), user(std::move(userIdentity)), eventsFile(analyticsFolder),
+      requestDeadline(
+          [this]
+          {
+              // Ends the request as a stop would, but leaves later requests free to start.
+              const juce::ScopedLock lock(streamLock);
+              if (currentStream != nullptr)
+                  currentStream->cancel();
+          })
 {
     if (!serverAcceptable)
         juce::Logger::writeToLog("Analytics are not sent: the server address is not https");
@@ -57,19 +65,16 @@ CountlyDestination::CountlyDestination(const juce::File& analyticsFolder,
 CountlyDestination::~CountlyDestination()
 {
     // A short chance for the worker to send what is queued; pointless while a request is open.
-    auto stopBudget = stopBudgetMilliseconds;
     if (workerStarted && sendingAllowed.load() && !requestInFlight.load())
     {
         setBatchPeriod(0);
         juce::Thread::sleep(flushMilliseconds);
         setBatchPeriod(batchPeriodMilliseconds);
-        stopBudget -= flushMilliseconds;
     }
-    // Cancels an open request (which returns within about a second, so the worker ends by itself)
-    // and hands what is left in the queue to saveUnloggedEvents.
-    stopAnalyticsThread(stopBudget);
-    if (requestInFlight.load())
-        juce::Logger::writeToLog("The analytics thread did not end in time");
+    // Cancels an open request, waits for the worker without a time-out (JUCE would kill it at the
+    // end of one) and hands what is left in the queue to saveUnloggedEvents. The cancel ends a
+    // request at once, and its time limit bounds it in any case.
+    stopAnalyticsThread(-1);
 }
 
 void CountlyDestination::setSendingAllowed(bool allowed)
@@ -115,17 +120,33 @@ bool CountlyDestination::logBatchedEvents(const juce::Array<AnalyticsEvent>& eve
 
     sendPendingCrash();
 
-    // A batch of nothing but unknown event types needs no request; it leaves the queue all the same.
-    const bool carriesSomething =
-        std::any_of(events.begin(), events.end(),
-                    [](const AnalyticsEvent& event)
-                    { return event.eventType >= usageEvent && event.eventType <= sessionUpdate; });
-    const bool delivered = !carriesSomething || sendRequest(getRequestParameters(events));
-
+    const bool delivered = sendRequests(events);
     retryDelay = delivered ? batchPeriodMilliseconds
                            : juce::jmin(retryDelay.load() * 2, maximumRetryDelayMilliseconds);
     setBatchPeriod(retryDelay.load());
     return delivered;
+}
+
+bool CountlyDestination::sendRequests(const juce::Array<AnalyticsEvent>& events)
+{
+    int sent = 0;
+    for (const auto& part : splitIntoRequests(events))
+    {
+        sent += part.size();
+        if (sent <= eventsDelivered)
+            continue; // went out when this batch was tried before
+
+        // A part of nothing but unknown event types needs no request; it leaves the queue all the same.
+        const bool carriesSomething =
+            std::any_of(part.begin(), part.end(),
+                        [](const AnalyticsEvent& event)
+                        { return event.eventType >= usageEvent && event.eventType <= sessionUpdate; });
+        if (carriesSomething && !sendRequest(getRequestParameters(part)))
+            return false;
+        eventsDelivered = sent;
+    }
+    eventsDelivered = 0;
+    return true;
 }
 
 void CountlyDestination::stopLoggingEvents()
@@ -134,6 +155,24 @@ void CountlyDestination::stopLoggingEvents()
     stopped = true;
     if (currentStream != nullptr)
         currentStream->cancel();
+}
+
+std::vector<juce::Array<CountlyDestination::AnalyticsEvent>>
+CountlyDestination::splitIntoRequests(const juce::Array<AnalyticsEvent>& events)
+{
+    std::vector<juce::Array<AnalyticsEvent>> parts;
+    bool partHasEnd = false;
+    for (const auto& event : events)
+    {
+        if (parts.empty() || (event.eventType == sessionBegin && partHasEnd))
+        {
+            parts.emplace_back();
+            partHasEnd = false;
+        }
+        parts.back().add(event);
+        partHasEnd = partHasEnd || event.eventType == sessionEnd;
+    }
+    return parts;
 }
 
 juce::StringPairArray
@@ -162,7 +201,13 @@ bool CountlyDestination::isAcceptableServer(const juce::URL& base)
 
 void CountlyDestination::saveUnloggedEvents(const std::deque<AnalyticsEvent>& events)
 {
-    const auto result = eventsFile.save(events);
+    // The worker has ended: the front of its last batch may have gone out already.
+    const auto delivered =
+        static_cast<size_t>(juce::jlimit(0, static_cast<int>(events.size()), eventsDelivered));
+    if (delivered == events.size())
+        return;
+    const auto result =
+        eventsFile.save({events.begin() + static_cast<std::ptrdiff_t>(delivered), events.end()});
     if (result.failed())
     {
         juce::Logger::writeToLog("Failed to save analytics events. Reason:");
@@ -177,16 +222,25 @@ void CountlyDestination::restoreUnloggedEvents(std::deque<AnalyticsEvent>& event
 
 void CountlyDestination::sendPendingCrash()
 {
-    std::lock_guard<std::mutex> lock(crashLock);
-    if (!pendingCrash.hasValue())
-        return;
+    // A copy, so that the lock is not held across the request: setPendingCrash, which a new plug-in
+    // instance calls on the host's thread, must never wait on the network. A report is taken only
+    // once, so nothing replaces this one meanwhile.
+    JsonValue report;
+    juce::File source;
+    {
+        const std::lock_guard<std::mutex> lock(crashLock);
+        if (!pendingCrash.hasValue())
+            return;
+        report = pendingCrash;
+        source = pendingCrashSource;
+    }
 
     // The other plug-in binary, or another process, may hold the same report: whoever holds the
     // file's lock sends it, and a file that is gone was delivered already.
-    const ScopedFileLock fileLock(pendingCrashSource, ScopedFileLock::Wait::no);
+    const ScopedFileLock fileLock(source, ScopedFileLock::Wait::no);
     if (!fileLock.isLocked())
     {
-        if (!pendingCrashSource.existsAsFile())
+        if (!source.existsAsFile())
             dropPendingCrash();
         return;
     }
@@ -197,16 +251,17 @@ void CountlyDestination::sendPendingCrash()
     }
 
     auto fields = getBaseParameters();
-    fields.set("crash", toOneLineJson(pendingCrash));
+    fields.set("crash", toOneLineJson(report));
     if (sendRequest(fields))
     {
-        pendingCrashSource.deleteFile();
+        source.deleteFile();
         dropPendingCrash();
     }
 }
 
 void CountlyDestination::dropPendingCrash()
 {
+    const std::lock_guard<std::mutex> lock(crashLock);
     pendingCrash = {};
 }
 
@@ -246,6 +301,11 @@ CountlyDestination::getSessionParameters(const juce::Array<AnalyticsEvent>& sess
         {
             eventFields.addArray(event.parameters);
         }
+        // A Countly server adds up the durations it is sent, so those of one request are added up
+        // too: the last one alone would lose the time the others report.
+        if (eventFields.containsKey(sessionDurationKey) && fields.containsKey(sessionDurationKey))
+            eventFields.set(sessionDurationKey, juce::String(fields[sessionDurationKey].getIntValue() +
+                                                             eventFields[sessionDurationKey].getIntValue()));
         fields.addArray(eventFields);
     }
     return fields;
@@ -291,11 +351,14 @@ bool CountlyDestination::sendRequest(const juce::StringPairArray& fields)
         currentStream = std::make_unique<juce::WebInputStream>(url, true);
         // A redirect could lead to plain http and carry the key and the device id in clear.
         currentStream->withNumRedirectsToFollow(0);
+        // Bounds connecting; the deadline below bounds the whole request.
+        currentStream->withConnectionTimeout(limits.connectionTimeoutMilliseconds);
         stream = currentStream.get();
         requestInFlight = true;
     }
 
-    // Outside the lock, so that stopLoggingEvents can cancel it.
+    // Outside the lock, so that stopLoggingEvents and the deadline can cancel it.
+    requestDeadline.arm(std::chrono::milliseconds(limits.timeLimitMilliseconds));
     bool accepted = false;
     if (stream->connect(nullptr))
     {
@@ -304,6 +367,7 @@ bool CountlyDestination::sendRequest(const juce::StringPairArray& fields)
         stream->readIntoMemoryBlock(reply, replyBytesToRead);
         accepted = status >= 200 && status < 300 && reply.toString().containsIgnoreCase("success");
     }
+    requestDeadline.disarm();
     requestInFlight = false;
     return accepted;
 }

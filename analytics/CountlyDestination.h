@@ -2,6 +2,7 @@
 
 #include "EventsFile.h"
 #include "JsonValue.h"
+#include "RequestDeadline.h"
 #include "UserIdentity.h"
 
 #include <juce_analytics/juce_analytics.h>
@@ -9,23 +10,36 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace quorindal::analytics
 {
-/** Sends the events that juce::Analytics hands it to a Countly server, one checksummed form POST to
-    "<base>/i" per batch, on JUCE's worker thread "CountlyAnalyticsThread".
+/** How long one request to the server may take. A request that runs out counts as failed. */
+struct RequestLimits
+{
+    int connectionTimeoutMilliseconds = 3000;
+    int timeLimitMilliseconds = 6000; // the whole request, from connecting to the last byte read
+};
+
+/** Sends the events that juce::Analytics hands it to a Countly server, as checksummed form POSTs to
+    "<base>/i" (one per batch, or per part of it, see splitIntoRequests), on JUCE's worker thread
+    "CountlyAnalyticsThread".
 
     Nothing leaves while sending is not allowed (the user's consent): events wait in the queue, and
     "events.json" is only read once sending is first allowed. Unsent events go to "events.json" when
     the destination stops. A batch counts as delivered only on a 2xx answer whose first bytes say
-    "success"; a failed batch is tried again after a delay that doubles with each failure. */
+    "success"; a failed batch is tried again after a delay that doubles with each failure. Every
+    request is bounded: a connection time-out, and a limit for the whole request. */
 class CountlyDestination : public juce::ThreadedAnalyticsDestination
 {
 public:
     CountlyDestination(const juce::File& analyticsFolder, std::shared_ptr<UserIdentity> user,
-                       const juce::String& appKey, const juce::URL& serverUrl, const juce::String& salt);
-    /** Flushes briefly, then cancels an open request and saves what is left: blocks at most
-        about `stopBudgetMilliseconds`. */
+                       const juce::String& appKey, const juce::URL& serverUrl, const juce::String& salt,
+                       RequestLimits limits = RequestLimits());
+    /** Flushes briefly, cancels an open request, waits for the worker to end and saves what is left.
+        The worker is never killed (a thread killed inside the HTTP client can leave it locked for the
+        rest of the process), so this can take as long as the request's time limit; a host's thread
+        goes through SharedCountlyDestination, which bounds its own wait. */
     ~CountlyDestination() override;
 
     /** Message thread. The worker starts the first time sending is allowed. */
@@ -39,12 +53,16 @@ public:
     bool hasPendingCrash() const;
 
     int getMaximumBatchSize() override { return maximumBatchSize; }
-    /** Worker thread: one request for the batch; true when the server accepted it. */
+    /** Worker thread: the batch's requests in order; true when the server accepted all of them. */
     bool logBatchedEvents(const juce::Array<AnalyticsEvent>& events) override;
     /** Stops all sending for good and cancels a request in progress. */
     void stopLoggingEvents() override;
 
-    /** The fields of one batch request in wire order, without the checksum. */
+    /** A batch cut into the events of one request each: a new request starts where a session begins
+        after one ended, because a Countly server handles a request's begin before its end. */
+    static std::vector<juce::Array<AnalyticsEvent>>
+    splitIntoRequests(const juce::Array<AnalyticsEvent>& events);
+    /** The fields of one request in wire order, without the checksum. */
     juce::StringPairArray getRequestParameters(const juce::Array<AnalyticsEvent>& events) const;
     int getRetryDelayMilliseconds() const { return retryDelay.load(); }
     bool isRequestInFlight() const { return requestInFlight.load(); }
@@ -65,6 +83,7 @@ private:
 
     void sendPendingCrash();
     void dropPendingCrash();
+    bool sendRequests(const juce::Array<AnalyticsEvent>& events);
     juce::StringPairArray getBaseParameters() const;
     juce::StringPairArray getSessionParameters(const juce::Array<AnalyticsEvent>& sessionEvents) const;
     juce::StringPairArray getEventsParameter(const juce::Array<AnalyticsEvent>& usageEvents) const;
@@ -75,6 +94,7 @@ private:
     const juce::URL requestUrl;
     const bool serverAcceptable;
     const juce::String salt;
+    const RequestLimits limits;
     const std::shared_ptr<UserIdentity> user;
     EventsFile eventsFile;
 
@@ -86,7 +106,12 @@ private:
     juce::StringPairArray metricsParameters;
     bool workerStarted = false;
 
-    mutable std::mutex crashLock; // held for the whole crash request; taken before streamLock
+    // Worker thread: how many events at the front of the batch went out before a later part of it
+    // failed. JUCE offers the same batch again (with newer events after it), so they are skipped then,
+    // and left out when the queue is saved.
+    int eventsDelivered = 0;
+
+    mutable std::mutex crashLock; // guards the three below; never held across a request
     JsonValue pendingCrash;
     juce::File pendingCrashSource;
     bool crashReportTaken = false;
@@ -94,5 +119,8 @@ private:
     std::atomic<bool> sendingAllowed{false};
     std::atomic<bool> requestInFlight{false};
     std::atomic<int> retryDelay{batchPeriodMilliseconds};
+
+    // Last, so that it goes first: its thread may still cancel the stream until then.
+    RequestDeadline requestDeadline;
 };
 } // namespace quorindal::analytics

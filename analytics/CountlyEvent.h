@@ -18,6 +18,9 @@ enum AnalyticsEventType
     sessionUpdate = 3,
 };
 
+/** The parameter of session ends and updates: whole seconds since the session's previous report. */
+inline constexpr const char* sessionDurationKey = "session_duration";
+
 /** One usage event in the shape of the Countly HTTP API.
 
     juce::Analytics carries events as flat string parameters; toParameters and the constructor from

@@ -4,9 +4,13 @@
 
 namespace quorindal
 {
-FileObserver::FileObserver(const juce::File& fileToWatch, juce::RelativeTime interval,
+FileObserver::FileObserver(const juce::File& fileToWatch, juce::RelativeTime checkInterval,
                            std::function<void()> callback)
-    : onChange(std::move(callback)), file(fileToWatch), lastSeen(readStamp())
+    : onChange(std::move(callback)), file(fileToWatch), interval(checkInterval), lastSeen(readStamp())
+{
+}
+
+void FileObserver::start()
 {
     startTimer(static_cast<int>(interval.inMilliseconds()));
 }

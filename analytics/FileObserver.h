@@ -14,9 +14,13 @@ namespace quorindal
 class FileObserver : public juce::Timer
 {
 public:
-    /** Starts checking at once; `onChange` may also be given here, before the timer runs. */
+    /** Takes the file's state now; checking starts with start(), once whatever `onChange` calls is
+        ready. */
     FileObserver(const juce::File& file, juce::RelativeTime interval, std::function<void()> onChange = {});
     ~FileObserver() override;
+
+    /** Checks every interval from now on; a change since construction is seen at the first check. */
+    void start();
 
     void timerCallback() override;
 
@@ -35,6 +39,7 @@ private:
     Stamp readStamp() const;
 
     juce::File file;
+    juce::RelativeTime interval;
     Stamp lastSeen;
 };
 } // namespace quorindal

@@ -1,5 +1,6 @@
 #include "Model.h"
 
+#include "BoundedTextFile.h"
 #include "HostCommandLine.h"
 
 namespace quorindal::analytics
@@ -57,8 +58,12 @@ void Model::loadFromFile(const juce::File& file)
     if (!file.existsAsFile())
         return;
 
+    const auto text = loadTextFileUpTo(file, maximumFileBytes);
+    if (!text.has_value())
+        return;
+
     const auto consentBefore = getConsent();
-    copyTreeRecursively(juce::ValueTree::fromXml(file.loadFileAsString()), tree);
+    copyTreeRecursively(juce::ValueTree::fromXml(*text), tree);
 
     if (getConsent() != consentBefore && consentProperty.onChange)
         consentProperty.onChange();

@@ -37,13 +37,16 @@ public:
     Consent getConsent() const;
     void setConsent(Consent consent);
 
-    /** Merges the tree stored in `file` into ours; a missing or unreadable file changes nothing. */
+    /** Merges the tree stored in `file` into ours; a missing, unreadable or oversized file changes
+        nothing. */
     void loadFromFile(const juce::File& file);
     void saveToFile(const juce::File& file) const;
 
     static const juce::Identifier userPreferencesType;
     static const juce::Identifier consentPropertyName;
     static constexpr const char* bypassAnalyticsSwitch = "--bypass-analytics";
+    /** The stored file is a few lines; a bigger one is not read. */
+    static constexpr int maximumFileBytes = 64 * 1024;
 
 private:
     void notifyListeners();

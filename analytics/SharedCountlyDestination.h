@@ -2,6 +2,8 @@
 
 #include "CountlyDestination.h"
 
+#include <chrono>
+
 namespace quorindal::analytics
 {
 /** A reference to the one Countly destination of this process (of this plug-in binary, which has
@@ -9,7 +11,9 @@ namespace quorindal::analytics
 
     juce::Analytics hands every event to every destination it has, so one destination per plug-in
     instance would send each event once per instance. The first reference makes the destination and
-    adds it to juce::Analytics; the last one removes and deletes it. Message thread only. */
+    adds it to juce::Analytics; the last one takes it out and has it stopped on a thread of its own
+    (see waitForStoppingDestinations). Message thread only, or a thread that holds the
+    MessageManagerLock. */
 class SharedCountlyDestination
 {
 public:
@@ -25,6 +29,13 @@ public:
 
     /** The live destination of this process, or null. */
     static CountlyDestination* find();
+
+    /** Waits until the destinations that the last references let go have stopped and saved what they
+        could not send, or until `timeout` passed; true when they had. Any thread; call it without the
+        MessageManagerLock, so that the message thread never waits on the network. A destination
+        still busy with a request then finishes in the background, and at the latest when the plug-in
+        binary is unloaded. */
+    static bool waitForStoppingDestinations(std::chrono::milliseconds timeout);
 
     SharedCountlyDestination(const SharedCountlyDestination&) = delete;
     SharedCountlyDestination& operator=(const SharedCountlyDestination&) = delete;

@@ -1,11 +1,14 @@
 #include "UserIdentity.h"
 
+#include "BoundedTextFile.h"
+
 namespace quorindal::analytics
 {
 UserIdentity::UserIdentity(const juce::File& analyticsFolder)
     : userIdFile(analyticsFolder.getChildFile("user.id"))
 {
-    auto uuid = parseUserId(userIdFile.loadFileAsString());
+    // A file too big to hold an identifier is replaced like any other that holds none.
+    auto uuid = parseUserId(loadTextFileUpTo(userIdFile, maximumFileBytes).value_or(juce::String()));
     if (uuid.isNull())
     {
         uuid = juce::Uuid();

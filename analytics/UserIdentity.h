@@ -27,6 +27,9 @@ public:
         dashes anywhere, white space around it). */
     static juce::Uuid parseUserId(const juce::String& text);
 
+    /** "user.id" holds 36 characters; a bigger file is not read. */
+    static constexpr int maximumFileBytes = 1024;
+
 private:
     juce::File userIdFile;
     juce::String userId;

@@ -137,6 +137,42 @@ TEST_F(AnalyticsPluginTest, AHangingServerHoldsUpTheHostForAtMostAboutASecond)
     EXPECT_THAT(storedEventTypes(), testing::ElementsAre(1, 2)) << "the open begin and the end";
 }
 
+TEST_F(AnalyticsPluginTest, AServerHoldingTheCrashReportNeverHoldsUpTheHost)
+{
+    writeConsent(true);
+    crashLog().replaceWithText(R"({"_error":"x"})");
+    eventsFile().replaceWithText(
+        R"({"events": [{"name": "", "eventType": 1, "timestamp": 5, "parameters": [], )"
+        R"("userID": "", "userProperties": []}]})");
+    server.setReply(Reply::hang);
+    server.setHangLimit(2s); // a host that waits for it fails the test instead of hanging it
+    auto first = load(eqBundle);
+    ASSERT_TRUE(server.waitForRequests(1, 5s));
+    ASSERT_TRUE(server.getRequests()[0].has("crash"));
+
+    auto otherProduct = load(compressorBundle);
+
+    // Another instance of each binary, the one that holds the report and the other product's.
+    for (const auto& bundle : {eqBundle, compressorBundle})
+    {
+        auto start = std::chrono::steady_clock::now();
+        auto instance = load(bundle);
+        EXPECT_LE(std::chrono::steady_clock::now() - start, 100ms) << "made";
+        start = std::chrono::steady_clock::now();
+        instance.reset();
+        EXPECT_LE(std::chrono::steady_clock::now() - start, 100ms) << "destroyed";
+    }
+
+    // The last instance of a binary waits a moment for its destination's last batch, never longer.
+    for (auto* last : {&otherProduct, &first})
+    {
+        const auto start = std::chrono::steady_clock::now();
+        last->reset();
+        EXPECT_LE(std::chrono::steady_clock::now() - start, 1200ms);
+    }
+    server.releaseHungRequests();
+}
+
 TEST_F(AnalyticsPluginTest, AShortLifeWithoutAnEditorNeverReportsAnInstance)
 {
     writeConsent(true);

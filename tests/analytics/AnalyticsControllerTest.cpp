@@ -4,7 +4,15 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <regex>
+#include <thread>
+
+namespace juce
+{
+// One step of JUCE's message loop: what JUCE's VST3 wrapper runs on a message thread of its own on Linux.
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
 
 namespace
 {
@@ -13,6 +21,7 @@ using ardixPluginSuite::AnalyticsController;
 using ardixPluginSuite::AnalyticsSession;
 using quorindal::analytics::Model;
 using Consent = Model::Consent;
+using namespace std::chrono_literals;
 
 constexpr int usageEvent = 0, sessionBegin = 1, sessionEnd = 2;
 
@@ -38,6 +47,13 @@ protected:
         for (const auto& event : recorder.eventsOfType(usageEvent))
             names.push_back(event.name);
         return names;
+    }
+
+    static void writeCrashLog(const juce::String& text)
+    {
+        const auto crashLog = quorindal::analytics::getCrashLogFile();
+        crashLog.getParentDirectory().createDirectory();
+        crashLog.replaceWithText(text);
     }
 
     juce::ValueTree analyticsTree{"Analytics"};
@@ -130,6 +146,77 @@ TEST_F(AnalyticsControllerTest, TwoInstancesHaveTheirOwnIds)
     const auto secondEvent = second->makeInstanceEvent("instance-start");
     EXPECT_NE(firstEvent.segmentation[0].second, secondEvent.segmentation[0].second);
     EXPECT_EQ(firstEvent.segmentation[3].second, secondEvent.segmentation[3].second);
+}
+
+TEST_F(AnalyticsControllerTest, AnInstanceIsMadeAtOnceWhileTheServerHoldsTheCrashReport)
+{
+    writeConsentFile(true);
+    writeCrashLog(R"({"_error":"x"})");
+    server.setReply(countlyStandIn::Reply::hang);
+    server.setHangLimit(2s); // a host that waits for it fails the test instead of hanging it
+    auto first = makeInstance();
+    auto session = showEditor(*first); // a batch for the crash report to go with
+    ASSERT_TRUE(server.waitForRequests(1, 5s));
+    ASSERT_TRUE(server.getRequests()[0].has("crash"));
+
+    const auto start = std::chrono::steady_clock::now();
+    auto second = makeInstance();
+    EXPECT_LE(std::chrono::steady_clock::now() - start, 100ms);
+
+    const auto destroyStart = std::chrono::steady_clock::now();
+    second.reset();
+    EXPECT_LE(std::chrono::steady_clock::now() - destroyStart, 100ms) << "not the last instance";
+}
+
+TEST_F(AnalyticsControllerTest, InstancesComeAndGoOnAHostThreadWhileTheTimersRunOnTheMessageThread)
+{
+    // The scene of a VST3 host on Linux: it makes and destroys instances on its own thread, while JUCE
+    // runs the plug-in's timers on a message thread of the plug-in's, here this one. The server holds
+    // the crash report's request, and the answer changes in another process meanwhile.
+    writeConsentFile(true);
+    writeCrashLog(R"({"_error":"x"})");
+    server.setReply(countlyStandIn::Reply::hang);
+    server.setHangLimit(5s);
+    auto resident = makeInstance();
+    auto session = showEditor(*resident);
+    ASSERT_TRUE(server.waitForRequests(1, 5s));
+
+    constexpr int instances = 5;
+    std::atomic<int> made{0};
+    std::atomic<std::int64_t> longestMicroseconds{0};
+    std::thread host(
+        [&]
+        {
+            for (int i = 0; i < instances; ++i)
+            {
+                juce::ValueTree settings{"Analytics"};
+                Model model{settings};
+                const auto start = std::chrono::steady_clock::now();
+                auto instance = std::make_unique<AnalyticsController>(model, "Quorindal Tolvan EQ");
+                const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+                    std::chrono::steady_clock::now() - start);
+                longestMicroseconds =
+                    std::max(longestMicroseconds.load(), static_cast<std::int64_t>(took.count()));
+                std::this_thread::sleep_for(250ms); // long enough for its observer to look
+                instance.reset();
+                ++made;
+            }
+        });
+
+    auto nextWrite = std::chrono::steady_clock::now();
+    bool granted = true;
+    while (made.load() < instances)
+    {
+        if (std::chrono::steady_clock::now() >= nextWrite)
+        {
+            writeConsentFile(granted = !granted);
+            nextWrite += 30ms;
+        }
+        if (!juce::dispatchNextMessageOnSystemQueue(true))
+            std::this_thread::sleep_for(1ms);
+    }
+    host.join();
+    EXPECT_LT(longestMicroseconds.load(), 1000000) << "no instance waited for the server";
 }
 
 TEST(AnalyticsControllerFormatTest, NamesEveryWrapperType)

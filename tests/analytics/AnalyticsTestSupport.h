@@ -2,6 +2,7 @@
 
 #include "Controller.h"
 #include "HostCommandLine.h"
+#include "SharedCountlyDestination.h"
 #include "ScopedTemporaryHome.h"
 #include "StandInCountlyServer.h"
 #include "StoredConsent.h"
@@ -76,6 +77,27 @@ inline std::vector<juce::String> toVector(const juce::StringArray& strings)
     return {strings.begin(), strings.end()};
 }
 
+/** Each request as "begin", its "session_duration", "end" and "<n> events", of those it carries. */
+inline std::vector<juce::String>
+summariseSessions(const std::vector<countlyStandIn::CountlyRequest>& requests)
+{
+    std::vector<juce::String> summaries;
+    for (const auto& request : requests)
+    {
+        juce::StringArray parts;
+        if (request.has("begin_session"))
+            parts.add("begin");
+        if (request.has("session_duration"))
+            parts.add(request.field("session_duration"));
+        if (request.has("end_session"))
+            parts.add("end");
+        if (request.has("events"))
+            parts.add(juce::String(request.json("events").size()) + " events");
+        summaries.push_back(parts.joinIntoString(" "));
+    }
+    return summaries;
+}
+
 inline void writeConsentFile(bool granted)
 {
     writeStoredConsent(quorindal::analytics::getAnalyticsFolder(), granted);
@@ -103,6 +125,12 @@ inline bool runsWithSwitches(bool bypass, bool testAnalytics)
 class AnalyticsTest : public testing::Test
 {
 protected:
+    /** A destination that the test let go may still be stopping: it saves into this HOME. */
+    ~AnalyticsTest() override
+    {
+        quorindal::analytics::SharedCountlyDestination::waitForStoppingDestinations(std::chrono::seconds(10));
+    }
+
     void SetUp() override
     {
         if (!runsWithSwitches(false, false))

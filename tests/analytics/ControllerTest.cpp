@@ -37,6 +37,13 @@ protected:
     }
     juce::File crashLog() const { return quorindal::analytics::getCrashLogFile(); }
 
+    /** The events that the process's destination saved when its last instance went. */
+    std::deque<Event> takeStoredEvents() const
+    {
+        EXPECT_TRUE(quorindal::analytics::SharedCountlyDestination::waitForStoppingDestinations(5s));
+        return quorindal::analytics::EventsFile(quorindal::analytics::getAnalyticsFolder()).takeAll();
+    }
+
     juce::String fileBytes(const juce::File& file) const
     {
         juce::MemoryBlock bytes;
@@ -127,18 +134,42 @@ TEST_F(ControllerTest, AWithdrawalEndsTheSessionAndNothingLeavesAfterIt)
     EXPECT_EQ(first->model.getConsent(), Consent::denied);
     EXPECT_TRUE(first->controller.getCountly().isSuspended());
     EXPECT_FALSE(second->controller.getCountly().isTimerRunning());
-    // The first one logged its end before suspending the client, which is one for the whole process.
-    EXPECT_EQ(recorder.eventsOfType(sessionEnd).size(), 1u);
+    // Each logged its end before suspending its own client, the second after the first had stopped
+    // the sending for the whole process.
+    EXPECT_EQ(recorder.eventsOfType(sessionEnd).size(), 2u);
 
     const auto sentBefore = server.getNumRequests();
     EXPECT_FALSE(server.waitForRequests(sentBefore + 1, 1500ms)) << "the end and all else wait for consent";
     first.reset();
     second.reset();
     EXPECT_EQ(server.getNumRequests(), sentBefore);
-    const auto stored =
-        quorindal::analytics::EventsFile(quorindal::analytics::getAnalyticsFolder()).takeAll();
-    ASSERT_FALSE(stored.empty());
+    const auto stored = takeStoredEvents();
+    ASSERT_GE(stored.size(), 2u);
+    EXPECT_EQ(stored[stored.size() - 2].eventType, sessionEnd);
     EXPECT_EQ(stored.back().eventType, sessionEnd);
+}
+
+TEST_F(ControllerTest, ASessionEndLoggedJustAfterAWithdrawalElsewhereIsKept)
+{
+    writeConsentFile(true);
+    auto first = makeInstance();
+    auto second = makeInstance();
+    first->controller.startSession();
+    second->controller.startSession();
+
+    first->model.setConsent(Consent::denied);
+    // The second one's editor closes before its observer saw the file.
+    second->controller.endSession();
+    EXPECT_EQ(recorder.eventsOfType(sessionEnd).size(), 2u);
+    second->controller.getFileObserver().timerCallback();
+    EXPECT_FALSE(second->controller.logEvent(CountlyEvent("after"))) << "nothing new once it knows";
+
+    first.reset();
+    second.reset();
+    int storedEnds = 0;
+    for (const auto& event : takeStoredEvents())
+        storedEnds += event.eventType == sessionEnd ? 1 : 0;
+    EXPECT_EQ(storedEnds, 2) << "kept for a run with consent, not dropped";
 }
 
 TEST_F(ControllerTest, DestroyingItDuringASessionLogsTheEndFirst)
@@ -149,11 +180,10 @@ TEST_F(ControllerTest, DestroyingItDuringASessionLogsTheEndFirst)
     instance.reset();
     EXPECT_EQ(recorder.eventsOfType(sessionEnd).size(), 1u);
 
-    const auto sent = server.getRequestsWith("end_session").size();
     size_t stored = 0;
-    for (const auto& event :
-         quorindal::analytics::EventsFile(quorindal::analytics::getAnalyticsFolder()).takeAll())
+    for (const auto& event : takeStoredEvents())
         stored += event.eventType == sessionEnd ? 1 : 0;
+    const auto sent = server.getRequestsWith("end_session").size();
     EXPECT_EQ(sent + stored, 1u) << "sent at the end or kept for the next run";
 }
 
@@ -213,6 +243,39 @@ TEST_F(ControllerTest, AnUnreadableOrOversizedCrashLogStays)
         instance.reset();
         EXPECT_TRUE(crashLog().existsAsFile());
     }
+}
+
+TEST_F(ControllerTest, ACrashLogThatIsAPlainValueIsDeletedOnce)
+{
+    writeConsentFile(true);
+    for (const char* text : {"0", "false", "\"\"", "null", "12", "\"boom\""})
+    {
+        writeCrashLog(text);
+        ScopedLogCapture log;
+        auto instance = makeInstance();
+        EXPECT_THAT(toVector(log.lines), testing::ElementsAre("Failed to parse crash log properly... "))
+            << text;
+        EXPECT_FALSE(crashLog().exists()) << text;
+        EXPECT_FALSE(instance->controller.getCountly().getDestination()->hasPendingCrash()) << text;
+
+        auto next = makeInstance();
+        EXPECT_EQ(log.lines.size(), 1) << text << ": not taken up again";
+    }
+}
+
+TEST_F(ControllerTest, AnOversizedConsentFileIsNotRead)
+{
+    auto instance = makeInstance();
+    const auto padding = "<!--" + juce::String::repeatedString("x", Model::maximumFileBytes) + "-->";
+    analyticsFile().replaceWithText("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Analytics>\r\n"
+                                    "  <UserPreferences userConsentsToAnalytics=\"1\"/>\r\n" +
+                                    padding + "</Analytics>\r\n");
+    instance->controller.reloadConsent();
+    EXPECT_EQ(instance->model.getConsent(), Consent::unknown);
+
+    writeConsentFile(true);
+    instance->controller.reloadConsent();
+    EXPECT_EQ(instance->model.getConsent(), Consent::granted);
 }
 
 /** The runs of this executable with a switch on the command line; each test asks for its own. */

@@ -129,6 +129,69 @@ TEST_F(CountlyControllerTest, UsageEventsCarryTheirParametersAndTheUserId)
     EXPECT_EQ(logged.userID, countly->getUser().getUserId());
 }
 
+TEST_F(CountlyControllerTest, SessionsReachTheServerCompleteAndInOrder)
+{
+    enum class Action
+    {
+        begin,
+        update, // the 60-second timer
+        end,
+    };
+    struct Step
+    {
+        double secondsBefore;
+        Action action;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<juce::String> requests;
+    };
+    const Case cases[] = {
+        {"updates within a batch",
+         {{0, Action::begin}, {60, Action::update}, {60, Action::update}, {30, Action::update}},
+         {"begin 150"}},
+        {"end, then begin in one period",
+         {{0, Action::begin}, {60, Action::update}, {10, Action::end}, {0.5, Action::begin}},
+         {"begin 70 end", "begin"}},
+        {"an editor closed and reopened twice",
+         {{0, Action::begin}, {5, Action::end}, {1, Action::begin}, {3, Action::end}, {1, Action::begin}},
+         {"begin 5 end", "begin 3 end", "begin"}},
+    };
+
+    // The events that one worker period collects, as one batch through a destination of the test's;
+    // the process's own destination reports nowhere.
+    auto nowhere = settings();
+    nowhere.serverUrl = juce::URL("http://127.0.0.1:9");
+    const auto folder = home.getFolder().getChildFile("Analytics");
+    CountlyDestination destination(folder, std::make_shared<quorindal::analytics::UserIdentity>(folder),
+                                   appKey, juce::URL(server.getBaseUrl()), salt);
+    destination.setSendingAllowed(true);
+    for (const auto& c : cases)
+    {
+        auto countly = std::make_unique<CountlyController>(nowhere, [this] { return now; });
+        recorder.events().clear();
+        for (const auto& step : c.steps)
+        {
+            advance(step.secondsBefore);
+            if (step.action == Action::update)
+                countly->timerCallback();
+            else
+                countly->setSessionActive(step.action == Action::begin);
+        }
+
+        const auto before = server.getNumRequests();
+        ASSERT_TRUE(destination.logBatchedEvents(
+            {recorder.events().data(), static_cast<int>(recorder.events().size())}))
+            << c.name;
+        const auto requests = server.getRequests();
+        EXPECT_EQ(summariseSessions({requests.begin() + static_cast<std::ptrdiff_t>(before), requests.end()}),
+                  c.requests)
+            << c.name;
+    }
+}
+
 TEST_F(CountlyControllerTest, DestroyingItDuringASessionLogsNoEnd)
 {
     auto countly = makeController();
@@ -165,7 +228,6 @@ TEST(CountlyControllerSwitchTest, UnderTestAnalyticsThereIsNoDestination)
         GTEST_SKIP() << "needs --test-analytics on the command line";
 
     ScopedTemporaryHome home;
-    ScopedRecorder recorder;
     CountlySettings settings;
     settings.serverUrl = juce::URL("http://127.0.0.1:9");
     settings.analyticsFolder = home.getFolder().getChildFile("Analytics");
@@ -174,6 +236,9 @@ TEST(CountlyControllerSwitchTest, UnderTestAnalyticsThereIsNoDestination)
 
     EXPECT_EQ(countly.getDestination(), nullptr);
     EXPECT_TRUE(countlyDestinations().empty());
+    EXPECT_FALSE(countly.logEvent(CountlyEvent("taken by none"))) << "reported as dropped";
+
+    ScopedRecorder recorder;
     EXPECT_TRUE(countly.logEvent(CountlyEvent("seen by the destinations already there")));
     EXPECT_EQ(recorder.events().size(), 1u);
 }

@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include <future>
+
 namespace
 {
 using namespace analyticsTest;
@@ -11,6 +13,8 @@ using countlyStandIn::CountlyRequest;
 using countlyStandIn::Reply;
 using quorindal::JsonValue;
 using quorindal::analytics::CountlyDestination;
+using quorindal::analytics::RequestLimits;
+using quorindal::analytics::SharedCountlyDestination;
 using quorindal::analytics::UserIdentity;
 using Events = juce::Array<Event>;
 using namespace std::chrono_literals;
@@ -36,17 +40,28 @@ protected:
     juce::File folder() const { return home.getFolder().getChildFile("Analytics"); }
 
     std::unique_ptr<CountlyDestination> makeDestination(const juce::String& base,
-                                                        const juce::String& saltToUse)
+                                                        const juce::String& saltToUse,
+                                                        RequestLimits limits = RequestLimits())
     {
         user = std::make_shared<UserIdentity>(folder());
-        return std::make_unique<CountlyDestination>(folder(), user, appKey, juce::URL(base), saltToUse);
+        return std::make_unique<CountlyDestination>(folder(), user, appKey, juce::URL(base), saltToUse,
+                                                    limits);
     }
 
-    std::unique_ptr<CountlyDestination> makeAllowedDestination()
+    std::unique_ptr<CountlyDestination> makeAllowedDestination(RequestLimits limits = RequestLimits())
     {
-        auto destination = makeDestination(server.getBaseUrl(), salt);
+        auto destination = makeDestination(server.getBaseUrl(), salt, limits);
         destination->setSendingAllowed(true);
         return destination;
+    }
+
+    /** The requests from the `first` on, summarised. */
+    std::vector<juce::String> sessionRequests(size_t first) const
+    {
+        const auto requests = server.getRequests();
+        return summariseSessions(
+            {requests.begin() + static_cast<std::ptrdiff_t>(std::min(first, requests.size())),
+             requests.end()});
     }
 
     CountlyRequest onlyRequest() const
@@ -95,10 +110,14 @@ TEST_F(CountlyDestinationTest, SessionEventsMergeIntoTheirFields)
          {sessionBegin, usageEvent("a"), usageEvent("b"), sessionEnd("30")},
          {"begin_session", "metrics", "end_session", "session_duration", "events"},
          "30"},
-        {"two updates: the later one counts",
+        {"two updates: added up, as the server adds them",
          {sessionUpdate("60"), sessionUpdate("61")},
          {"session_duration"},
-         "61"},
+         "121"},
+        {"begin, update, end: all the time in one request",
+         {sessionBegin, sessionUpdate("60"), sessionEnd("15")},
+         {"begin_session", "metrics", "session_duration", "end_session"},
+         "75"},
     };
 
     auto destination = makeAllowedDestination();
@@ -116,6 +135,93 @@ TEST_F(CountlyDestinationTest, SessionEventsMergeIntoTheirFields)
         EXPECT_EQ(request.field("session_duration"), c.sessionDuration != nullptr ? c.sessionDuration : "");
         EXPECT_EQ(request.json("metrics")["_app_version"].toString(), request.has("metrics") ? "2.0.4" : "");
         EXPECT_EQ(request.json("events").size(), request.has("events") ? 2 : 0);
+    }
+}
+
+TEST_F(CountlyDestinationTest, ABatchIsCutWhereASessionBeginsAfterOneEnded)
+{
+    // A server handles a request's begin before its end: an old end must not close a new session.
+    struct Case
+    {
+        const char* name;
+        Events batch;
+        std::vector<juce::String> requests;
+    };
+    const Case cases[] = {
+        {"updates within a batch", {sessionBegin, sessionUpdate("60"), sessionUpdate("60")}, {"begin 120"}},
+        {"end, then begin in one period",
+         {sessionBegin, sessionEnd("10"), sessionBegin},
+         {"begin 10 end", "begin"}},
+        {"usage events stay with their part",
+         {usageEvent("a"), sessionEnd("5"), usageEvent("b"), sessionBegin, usageEvent("c")},
+         {"5 end 2 events", "begin 1 events"}},
+        {"two instances' begins go together", {sessionBegin, sessionBegin}, {"begin"}},
+        {"two sessions that ended",
+         {sessionBegin, sessionEnd("1"), sessionBegin, sessionEnd("2")},
+         {"begin 1 end", "begin 2 end"}},
+    };
+
+    auto destination = makeAllowedDestination();
+    for (const auto& c : cases)
+    {
+        const auto before = server.getNumRequests();
+        ASSERT_TRUE(destination->logBatchedEvents(c.batch)) << c.name;
+        EXPECT_EQ(sessionRequests(before), c.requests) << c.name;
+        for (size_t i = before; i < server.getNumRequests(); ++i)
+            EXPECT_THAT(server.getRequests()[i].problems, testing::IsEmpty()) << c.name;
+    }
+}
+
+TEST_F(CountlyDestinationTest, APartThatWentOutIsNotSentAgainWhenTheBatchIsRetried)
+{
+    auto destination = makeAllowedDestination();
+    server.setNextReplies({Reply::success, Reply::error});
+    const Events batch{sessionBegin, sessionEnd("10"), sessionBegin};
+    EXPECT_FALSE(destination->logBatchedEvents(batch));
+    EXPECT_THAT(sessionRequests(0), testing::ElementsAre("begin 10 end", "begin"));
+
+    // JUCE offers the same batch again, with what was logged meanwhile after it.
+    EXPECT_TRUE(
+        destination->logBatchedEvents(Events{sessionBegin, sessionEnd("10"), sessionBegin, usageEvent("a")}));
+    EXPECT_THAT(sessionRequests(2), testing::ElementsAre("begin 1 events"));
+
+    EXPECT_TRUE(destination->logBatchedEvents(batch)) << "a new batch starts from its front";
+    EXPECT_THAT(sessionRequests(3), testing::ElementsAre("begin 10 end", "begin"));
+}
+
+TEST_F(CountlyDestinationTest, AServerThatNeverAnswersIsGivenUpWithinTheLimits)
+{
+    struct Case
+    {
+        const char* name;
+        Reply reply;
+        RequestLimits limits;
+        std::chrono::milliseconds atLeast, atMost;
+    };
+    const Case cases[] = {
+        // Connected, then not a byte: the limit for the whole request ends it, if nothing earlier.
+        {"silent, shipped limits", Reply::hang, RequestLimits(),
+         std::chrono::milliseconds(RequestLimits().connectionTimeoutMilliseconds),
+         std::chrono::milliseconds(RequestLimits().timeLimitMilliseconds + 1000)},
+        // Bytes keep coming, but never the end: the limit for the whole request.
+        {"trickling", Reply::trickle, RequestLimits{1000, 2000}, 2000ms, 3500ms},
+    };
+    for (const auto& c : cases)
+    {
+        auto destination = makeAllowedDestination(c.limits);
+        server.setReply(c.reply);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(destination->logBatchedEvents(Events{usageEvent("a")})) << c.name;
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(took, c.atLeast - 100ms) << c.name;
+        EXPECT_LE(took, c.atMost) << c.name;
+        EXPECT_EQ(destination->getRetryDelayMilliseconds(), 2 * CountlyDestination::batchPeriodMilliseconds)
+            << c.name << ": a failure like any other";
+        server.releaseHungRequests();
+
+        server.setReply(Reply::success);
+        EXPECT_TRUE(destination->logBatchedEvents(Events{usageEvent("a")}))
+            << c.name << ": the next one goes";
     }
 }
 
@@ -292,6 +398,29 @@ TEST_F(CountlyDestinationCrashTest, GoesOnceBeforeTheNextBatchAndItsFileIsThenDe
     EXPECT_EQ(server.getNumRequests(), 3u);
 }
 
+TEST_F(CountlyDestinationCrashTest, HandingOverAReportNeverWaitsForTheCrashRequest)
+{
+    auto destination = makeAllowedDestination();
+    destination->setPendingCrash(report, crashLog);
+    server.setReply(Reply::hang);
+    auto worker = std::async(std::launch::async,
+                             [&] { return destination->logBatchedEvents(Events{usageEvent("a")}); });
+    ASSERT_TRUE(server.waitForRequests(1, 5s));
+    ASSERT_TRUE(server.getRequests()[0].has("crash"));
+
+    // What a new plug-in instance does on the host's thread meanwhile.
+    auto handOver =
+        std::async(std::launch::async, [&] { return destination->setPendingCrash(report, crashLog); });
+    const bool handedOverAtOnce = handOver.wait_for(100ms) == std::future_status::ready;
+    EXPECT_TRUE(destination->hasPendingCrash());
+    server.setReply(Reply::success);
+    server.releaseHungRequests();
+    EXPECT_TRUE(handedOverAtOnce);
+    EXPECT_FALSE(handOver.get()) << "a report is taken once";
+    EXPECT_TRUE(worker.get()) << "the batch itself went";
+    EXPECT_TRUE(destination->hasPendingCrash()) << "kept for the next batch";
+}
+
 TEST_F(CountlyDestinationCrashTest, AFailedSendKeepsTheReportAndItsFile)
 {
     auto destination = makeAllowedDestination();
@@ -401,27 +530,79 @@ TEST_F(CountlyDestinationWorkerTest, WithoutConsentTheQueueJoinsTheStoredEventsO
     EXPECT_EQ(stored[1].name, "queued");
 }
 
-TEST_F(CountlyDestinationWorkerTest, AHangingServerIsCancelledWithinTheBoundAndNothingIsLost)
+TEST_F(CountlyDestinationWorkerTest, TheLastReferenceLetsGoAtOnceAndAHangingRequestIsCancelled)
 {
     server.setReply(Reply::hang);
-    auto destination = makeAllowedDestination();
-    destination->logEvent(usageEvent("in-flight"));
+    auto shared = std::make_unique<SharedCountlyDestination>(
+        folder(), std::make_shared<UserIdentity>(folder()), appKey, juce::URL(server.getBaseUrl()), salt);
+    shared->get().setSendingAllowed(true);
+    shared->get().logEvent(usageEvent("in-flight"));
     ASSERT_TRUE(server.waitForRequests(1, 5s));
-    destination->logEvent(usageEvent("queued"));
+    shared->get().logEvent(usageEvent("queued"));
 
     const auto start = std::chrono::steady_clock::now();
-    ScopedLogCapture log;
-    destination.reset();
-    const auto blocked = std::chrono::steady_clock::now() - start;
+    shared.reset();
+    EXPECT_LE(std::chrono::steady_clock::now() - start, 50ms);
+    EXPECT_EQ(SharedCountlyDestination::find(), nullptr);
+    EXPECT_TRUE(SharedCountlyDestination::waitForStoppingDestinations(
+        std::chrono::milliseconds(CountlyDestination::stopBudgetMilliseconds)))
+        << "the cancel ends the request within the bound a host waits";
 
-    EXPECT_LE(blocked, std::chrono::milliseconds(CountlyDestination::stopBudgetMilliseconds + 50));
-    EXPECT_FALSE(log.lines.contains("The analytics thread did not end in time"))
-        << "the worker ended by itself";
     const auto stored = quorindal::analytics::EventsFile(folder()).takeAll();
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[0].name, "in-flight");
     EXPECT_EQ(stored[1].name, "queued");
     server.releaseHungRequests();
+}
+
+TEST_F(CountlyDestinationWorkerTest, AWorkerThatOutlastsTheBoundIsNeverKilledAndSavesWhenItEnds)
+{
+    storeEvents({usageEvent("stored")});
+    auto otherBinary = std::make_unique<quorindal::analytics::ScopedFileLock>(
+        folder(), quorindal::analytics::ScopedFileLock::Wait::no);
+    ASSERT_TRUE(otherBinary->isLocked());
+
+    ScopedLogCapture log;
+    auto shared = std::make_unique<SharedCountlyDestination>(
+        folder(), std::make_shared<UserIdentity>(folder()), appKey, juce::URL(server.getBaseUrl()), salt);
+    shared->get().logEvent(usageEvent("queued"));
+    shared->get().setSendingAllowed(true); // the worker now waits for the events file's lock
+    shared.reset();
+    EXPECT_FALSE(SharedCountlyDestination::waitForStoppingDestinations(300ms)) << "still busy";
+
+    otherBinary.reset();
+    ASSERT_TRUE(SharedCountlyDestination::waitForStoppingDestinations(5s));
+    EXPECT_FALSE(log.lines.joinIntoString("\n").contains("killing thread")) << log.lines.joinIntoString("\n");
+    const auto stored = quorindal::analytics::EventsFile(folder()).takeAll();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].name, "stored");
+    EXPECT_EQ(stored[1].name, "queued");
+}
+
+TEST_F(CountlyDestinationWorkerTest, ARestoredSessionAndANewOneGoInRequestsOfTheirOwn)
+{
+    storeEvents({sessionBegin, sessionUpdate("60"), sessionEnd("5")});
+    auto destination = makeDestination(server.getBaseUrl(), salt);
+    destination->logEvent(sessionBegin);
+    destination->setSendingAllowed(true);
+    ASSERT_TRUE(server.waitForRequests(2, 5s));
+    EXPECT_THAT(sessionRequests(0), testing::ElementsAre("begin 65 end", "begin"));
+}
+
+TEST_F(CountlyDestinationWorkerTest, WhatWentOutBeforeAFailureIsLeftOutOfTheSavedEvents)
+{
+    auto destination = makeDestination(server.getBaseUrl(), salt);
+    for (const auto& event : {sessionBegin, sessionEnd("10"), sessionBegin})
+        destination->logEvent(event);
+    server.setReply(Reply::error);
+    server.setNextReplies({Reply::success});
+    destination->setSendingAllowed(true);
+    ASSERT_TRUE(server.waitForRequests(2, 5s));
+    destination.reset();
+
+    const auto stored = quorindal::analytics::EventsFile(folder()).takeAll();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].eventType, 1);
 }
 
 TEST_F(CountlyDestinationWorkerTest, AFailedSaveIsLogged)

@@ -28,10 +28,16 @@ protected:
     int changes = 0;
 };
 
-TEST_F(FileObserverTest, ChecksOnItsInterval)
+TEST_F(FileObserverTest, ChecksOnItsIntervalOnceStarted)
 {
+    EXPECT_FALSE(observer.isTimerRunning()) << "its owner may not be ready for a change yet";
+    file.getFile().replaceWithText("meanwhile");
+    observer.start();
     EXPECT_TRUE(observer.isTimerRunning());
     EXPECT_EQ(observer.getTimerInterval(), 200);
+
+    observer.timerCallback();
+    EXPECT_EQ(changes, 1) << "a change made before the start is seen at the first check";
 }
 
 TEST_F(FileObserverTest, ReportsEachChangeOnceAndNothingElse)

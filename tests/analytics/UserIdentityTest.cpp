@@ -55,21 +55,27 @@ TEST_F(UserIdentityTest, AValidIdentifierInAnyFormIsKeptAsItStands)
 TEST_F(UserIdentityTest, AnythingElseIsReplacedByANewIdentifier)
 {
     // JUCE's own parser would take "hello" and "not-a-uuid" for identifiers: letters count as digits there.
-    const char* invalid[] = {"",
-                             "00000000-0000-0000-0000-000000000000",
-                             "hello",
-                             "not-a-uuid",
-                             "0a1b2c3d-4e5f-4a6b-8c7d-8e9fa0b1c2",
-                             "0a1b2c3d-4e5f-4a6b-8c7d-8e9fa0b1c2d3ff",
-                             "0g1b2c3d-4e5f-4a6b-8c7d-8e9fa0b1c2d3"};
-    for (const auto* text : invalid)
+    const juce::String invalid[] = {
+        "",
+        "00000000-0000-0000-0000-000000000000",
+        "hello",
+        "not-a-uuid",
+        "0a1b2c3d-4e5f-4a6b-8c7d-8e9fa0b1c2",
+        "0a1b2c3d-4e5f-4a6b-8c7d-8e9fa0b1c2d3ff",
+        "0g1b2c3d-4e5f-4a6b-8c7d-8e9fa0b1c2d3",
+        // A file too big to be read at all, whatever it starts with.
+        "0a1b2c3d-4e5f-4a6b-8c7d-8e9fa0b1c2d3" +
+            juce::String::repeatedString(" ", UserIdentity::maximumFileBytes),
+    };
+    for (const auto& text : invalid)
     {
         folder.createDirectory();
         idFile.replaceWithText(text, false, false, "\n");
         const UserIdentity identity(folder);
-        EXPECT_TRUE(isDashedLowerCaseUuid(identity.getUserId())) << text;
+        EXPECT_TRUE(isDashedLowerCaseUuid(identity.getUserId())) << text.substring(0, 40);
         EXPECT_NE(identity.getUserId(), "00000000-0000-0000-0000-000000000000");
-        EXPECT_EQ(fileBytes(), identity.getUserId()) << text;
+        EXPECT_NE(identity.getUserId(), "0a1b2c3d-4e5f-4a6b-8c7d-8e9fa0b1c2d3");
+        EXPECT_EQ(fileBytes(), identity.getUserId()) << text.substring(0, 40);
     }
 }
 

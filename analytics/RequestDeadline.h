@@ -1,0 +1,39 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace quorindal::analytics
+{
+/** Calls `onExpiry` when an armed time limit passes before the deadline is disarmed.
+
+    A request blocks the thread that makes it, so only another thread can end it: this one, which
+    sleeps until a deadline is armed. `onExpiry` runs on that thread, under the deadline's lock, so
+    once disarm() has returned the expiry of that arming can no longer come. */
+class RequestDeadline
+{
+public:
+    explicit RequestDeadline(std::function<void()> onExpiry);
+    ~RequestDeadline();
+
+    void arm(std::chrono::milliseconds limit);
+    void disarm();
+
+    RequestDeadline(const RequestDeadline&) = delete;
+    RequestDeadline& operator=(const RequestDeadline&) = delete;
+
+private:
+    void run();
+
+    const std::function<void()> onExpiry;
+    std::mutex lock;
+    std::condition_variable changed;
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    bool quitting = false;
+    std::thread thread;
+};
+} // namespace quorindal::analytics
