@@ -217,6 +217,7 @@ void AAXWrapper_Parameters::MirrorParameter(const ParameterInfo& info)
     {
         vstToAaxId[info.id] = masterBypassId;
         aaxToVstId[masterBypassId] = info.id;
+        openEdits[info.id] = 0;
         return;
     }
     if (info.flags & (ParameterInfo::kIsProgramChange | ParameterInfo::kIsReadOnly))
@@ -227,6 +228,7 @@ void AAXWrapper_Parameters::MirrorParameter(const ParameterInfo& info)
     const std::string aaxId = decimal;
     vstToAaxId[info.id] = aaxId;
     aaxToVstId[aaxId] = info.id;
+    openEdits[info.id] = 0;
     const std::string name = AAXWrapper_Text::LowBytes(info.title, kMaxNameLength);
     const bool automatable = (info.flags & ParameterInfo::kCanAutomate) != 0;
 
@@ -424,12 +426,22 @@ tresult PLUGIN_API AAXWrapper_Parameters::createInstance(TUID cid, TUID iid, voi
     return kResultOk;
 }
 
+bool AAXWrapper_Parameters::IsBeingEdited(AAX_CParamID aaxId) const
+{
+    ParamID vstId = 0;
+    if (!AaxToVstId(aaxId, vstId))
+        return false;
+    const auto open = openEdits.find(vstId);
+    return open != openEdits.end() && open->second > 0;
+}
+
 tresult PLUGIN_API AAXWrapper_Parameters::beginEdit(ParamID id)
 {
     const auto found = vstToAaxId.find(id);
     if (found != vstToAaxId.end())
     {
-        editedParamId = found->second.c_str();
+        if (const auto open = openEdits.find(id); open != openEdits.end())
+            ++open->second;
         TouchParameter(found->second.c_str());
     }
     return kResultOk;
@@ -448,7 +460,9 @@ tresult PLUGIN_API AAXWrapper_Parameters::endEdit(ParamID id)
     const auto found = vstToAaxId.find(id);
     if (found != vstToAaxId.end())
     {
-        editedParamId = kNoParamId;
+        // An endEdit without its beginEdit ends nothing.
+        if (const auto open = openEdits.find(id); open != openEdits.end() && open->second > 0)
+            --open->second;
         ReleaseParameter(found->second.c_str());
     }
     return kResultOk;

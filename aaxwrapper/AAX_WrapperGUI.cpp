@@ -5,8 +5,6 @@
 
 #include "AAX_IViewContainer.h"
 
-#include <cstring>
-
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
@@ -77,8 +75,8 @@ AAX_Result AAX_WrapperGUI::ParameterUpdated(AAX_CParamID identifier)
     ParamID vstId = 0;
     if (!parameters || !controller || !identifier || !parameters->AaxToVstId(identifier, vstId))
         return AAX_SUCCESS;
-    // The host's echo of the editor's own edit: the controller has that value already.
-    if (std::strcmp(identifier, parameters->GetEditedParamId()) == 0)
+    // The host's echo of an edit the editor holds: the controller has that value already.
+    if (parameters->IsBeingEdited(identifier))
         return AAX_SUCCESS;
     double value = 0.0;
     if (parameters->GetParameterNormalizedValue(identifier, &value) == AAX_SUCCESS)

@@ -1,7 +1,7 @@
 #pragma once
 // AAX_WrapperGUI: the AAX GUI object of one plug-in instance. It opens the hosted controller's "editor"
 // view in the window the AAX host provides, keeps the controller in step with the host's parameter
-// values (except the one the editor is editing), passes the host's control highlighting on, and lets
+// values (except those the editor is editing), passes the host's control highlighting on, and lets
 // the view ask the host for a new size. It holds one reference to the controller for its whole life.
 
 #include "AAX_CEffectGUI.h"
