@@ -157,7 +157,9 @@ bool AAXWrapper_Parameters::Init()
     return true;
 }
 
+// Called for the host, which gets an error result instead of what was thrown (memory running out).
 AAX_Result AAXWrapper_Parameters::EffectInit()
+try
 {
     if (!controller)
         return AAX_SUCCESS;
@@ -166,13 +168,15 @@ AAX_Result AAXWrapper_Parameters::EffectInit()
     GetMasterBypassParameter(&bypassId);
     masterBypassId = bypassId.StdString();
 
-    masterBypass = new AAX_CParameter<bool>(masterBypassId.c_str(), AAX_CString("Master Bypass"), false,
-                                            AAX_CBinaryTaperDelegate<bool>(),
-                                            AAX_CBinaryDisplayDelegate<bool>("bypass", "on"), true);
-    masterBypass->SetNumberOfSteps(2);
-    masterBypass->SetType(AAX_eParameterType_Discrete);
-    if (!mParameterManager.AddParameter(masterBypass))
-        masterBypass = nullptr;
+    auto bypass = std::make_unique<AAX_CParameter<bool>>(
+        masterBypassId.c_str(), AAX_CString("Master Bypass"), false, AAX_CBinaryTaperDelegate<bool>(),
+        AAX_CBinaryDisplayDelegate<bool>("bypass", "on"), true);
+    bypass->SetNumberOfSteps(2);
+    bypass->SetType(AAX_eParameterType_Discrete);
+    // The manager takes the parameter whatever happens; it is held only once the manager has it.
+    AAX_CParameter<bool>* added = bypass.get();
+    if (mParameterManager.AddParameter(bypass.release()))
+        masterBypass = added;
 
     const int32 count = controller->getParameterCount();
     // The all-notes-off change goes first, so that a bypass silences held notes before it switches.
@@ -209,6 +213,10 @@ AAX_Result AAXWrapper_Parameters::EffectInit()
 
     PrepareBuses();
     return AAX_SUCCESS;
+}
+catch (...)
+{
+    return AAX_RESULT_UNEXPECTED_EXCEPTION;
 }
 
 void AAXWrapper_Parameters::MirrorParameter(const ParameterInfo& info)

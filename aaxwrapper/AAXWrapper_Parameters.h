@@ -27,6 +27,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -196,7 +197,8 @@ private:
 
     Steinberg::Timer* timer = nullptr;
     std::map<ParamID, std::string> vstToAaxId;
-    std::map<std::string, ParamID> aaxToVstId;
+    // Looked up by the host's text itself, so that no lookup allocates.
+    std::map<std::string, ParamID, std::less<>> aaxToVstId;
     // Per mirrored VST3 parameter, the controller's beginEdits not yet ended. Every entry is made when
     // the parameter is mirrored, so that an edit never allocates.
     std::map<ParamID, int32> openEdits;
