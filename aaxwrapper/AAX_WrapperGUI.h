@@ -18,6 +18,9 @@ public:
     ~AAX_WrapperGUI() override;
 
     // AAX_IEffectGUI
+    // The base's, except that a view that runs out of memory while it opens or closes answers an error
+    // result instead of throwing at the host.
+    AAX_Result SetViewContainer(AAX_IViewContainer* viewContainer) override;
     AAX_Result GetViewSize(AAX_Point* size) const override;
     AAX_Result ParameterUpdated(AAX_CParamID identifier) override;
     AAX_Result SetControlHighlightInfo(AAX_CParamID identifier, bool highlighted, int32_t colour) override;

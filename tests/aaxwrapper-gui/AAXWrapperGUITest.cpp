@@ -1,6 +1,7 @@
 #include "FixtureEditor.h"
 #include "FixtureProduct.h"
 #include "AAXHostInstance.h"
+#include "HostContainer.h"
 #include "RecordingCollection.h"
 
 #include "AAXWrapper_Description.h"
@@ -25,28 +26,6 @@ using Request = ardix::aaxhost::HostController::Request;
 
 namespace
 {
-// The host's container around a stand-in host window.
-class HostContainer : public AAX_IViewContainer
-{
-public:
-    explicit HostContainer(HWND window) : window(window) {}
-    void* GetPtr() override { return window; }
-    AAX_Result GetModifiers(uint32_t* modifiers) override
-    {
-        *modifiers = 0;
-        return AAX_SUCCESS;
-    }
-    AAX_Result SetViewSize(AAX_Point& size) override
-    {
-        sizes.push_back(size);
-        return AAX_SUCCESS;
-    }
-    AAX_Result HandleParameterMouseDown(AAX_CParamID, uint32_t) override { return 1; }
-
-    HWND window;
-    std::vector<AAX_Point> sizes;
-};
-
 // The editor variant of the fixture through the wrapper, with a GUI object initialised on it.
 class GuiTest : public ::testing::Test
 {
