@@ -62,7 +62,10 @@ void ExpectEveryFailureAnswered(Attempt&& attempt, const std::vector<std::int32_
         EXPECT_FALSE(outcome.threw) << "allocation " << n;
         if (!outcome.reachedFailure)
             break;
-        EXPECT_THAT(answers, ::testing::Contains(outcome.result)) << "allocation " << n;
+        if (!outcome.threw)
+        {
+            EXPECT_THAT(answers, ::testing::Contains(outcome.result)) << "allocation " << n;
+        }
         if (leaks == CountedLeaks::Blocks)
         {
             EXPECT_EQ(liveAllocationCount(), blocksBefore) << "allocation " << n << " leaked";
