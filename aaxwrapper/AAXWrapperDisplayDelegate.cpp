@@ -9,6 +9,7 @@ using namespace Steinberg::Vst;
 
 bool AAXWrapperDisplayDelegate<double>::MakeText(double value, const char* separator,
                                                  AAX_CString* valueString) const
+try
 {
     if (!valueString)
         return false;
@@ -31,6 +32,10 @@ bool AAXWrapperDisplayDelegate<double>::MakeText(double value, const char* separ
     valueString->Set(narrow.c_str());
     return true;
 }
+catch (...)
+{
+    return false;
+}
 
 bool AAXWrapperDisplayDelegate<double>::ValueToString(double value, AAX_CString* valueString) const
 {
@@ -44,6 +49,7 @@ bool AAXWrapperDisplayDelegate<double>::ValueToString(double value, int32_t /*ma
 }
 
 bool AAXWrapperDisplayDelegate<double>::StringToValue(const AAX_CString& valueString, double* value) const
+try
 {
     if (!value)
         return false;
@@ -57,4 +63,10 @@ bool AAXWrapperDisplayDelegate<double>::StringToValue(const AAX_CString& valueSt
     }
     *value = controller->normalizedParamToPlain(paramId, normalized);
     return true;
+}
+catch (...)
+{
+    if (value)
+        *value = 0.0;
+    return false;
 }

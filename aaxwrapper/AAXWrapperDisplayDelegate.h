@@ -1,6 +1,7 @@
 #pragma once
 // AAXWrapperDisplayDelegate<double>: the texts of a mirrored continuous parameter, made and read by the
-// hosted controller, with the parameter's units behind the value.
+// hosted controller, with the parameter's units behind the value. The host calls these through the SDK,
+// so they throw nothing: running out of memory makes no text and reads none.
 
 #include "AAX_IDisplayDelegate.h"
 

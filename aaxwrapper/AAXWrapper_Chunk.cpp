@@ -1,5 +1,6 @@
 // The state chunk of AAXWrapper_Parameters: two little-endian int64 lengths, then the processor's
-// state and the controller's state. Main thread (any host thread but the audio thread).
+// state and the controller's state. Main thread (any host thread but the audio thread). Serialising
+// allocates: a call that runs out of memory answers an error result instead of throwing at the host.
 #include "AAXWrapper_Parameters.h"
 
 #include "pluginterfaces/base/ibstream.h"
@@ -132,6 +133,7 @@ AAX_Result AAXWrapper_Parameters::GetChunkIDFromIndex(int32_t index, AAX_CTypeID
 }
 
 AAX_Result AAXWrapper_Parameters::GetChunkSize(AAX_CTypeID chunkId, uint32_t* size) const
+try
 {
     if (!size)
         return AAX_ERROR_NULL_OBJECT;
@@ -153,8 +155,13 @@ AAX_Result AAXWrapper_Parameters::GetChunkSize(AAX_CTypeID chunkId, uint32_t* si
     *size = known;
     return known == 0 ? AAX_ERROR_INCORRECT_CHUNK_SIZE : AAX_SUCCESS;
 }
+catch (...)
+{
+    return AAX_RESULT_UNEXPECTED_EXCEPTION;
+}
 
 AAX_Result AAXWrapper_Parameters::GetChunk(AAX_CTypeID chunkId, AAX_SPlugInChunk* chunk) const
+try
 {
     if (chunkId != GetPluginId())
         return AAX_ERROR_INVALID_CHUNK_ID;
@@ -171,6 +178,10 @@ AAX_Result AAXWrapper_Parameters::GetChunk(AAX_CTypeID chunkId, AAX_SPlugInChunk
     std::memcpy(chunk->fData, data.data(), data.size());
     return AAX_SUCCESS;
 }
+catch (...)
+{
+    return AAX_RESULT_UNEXPECTED_EXCEPTION;
+}
 
 void AAXWrapper_Parameters::WaitForRenderToPass() const
 {
@@ -182,6 +193,7 @@ void AAXWrapper_Parameters::WaitForRenderToPass() const
 }
 
 AAX_Result AAXWrapper_Parameters::SetChunk(AAX_CTypeID chunkId, const AAX_SPlugInChunk* chunk)
+try
 {
     if (chunkId != GetPluginId())
         return AAX_ERROR_INVALID_CHUNK_ID;
@@ -234,8 +246,13 @@ AAX_Result AAXWrapper_Parameters::SetChunk(AAX_CTypeID chunkId, const AAX_SPlugI
     AddChange();
     return AAX_SUCCESS;
 }
+catch (...)
+{
+    return AAX_RESULT_UNEXPECTED_EXCEPTION;
+}
 
 AAX_Result AAXWrapper_Parameters::CompareActiveChunk(const AAX_SPlugInChunk* chunk, bool* isEqual) const
+try
 {
     if (!chunk || !isEqual)
         return AAX_ERROR_NULL_OBJECT;
@@ -280,4 +297,8 @@ AAX_Result AAXWrapper_Parameters::CompareActiveChunk(const AAX_SPlugInChunk* chu
     if (rest < size && std::memcmp(stored + rest, present.data() + rest, size - rest) != 0)
         *isEqual = false;
     return AAX_SUCCESS;
+}
+catch (...)
+{
+    return AAX_RESULT_UNEXPECTED_EXCEPTION;
 }

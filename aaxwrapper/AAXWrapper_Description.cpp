@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <string>
 
 using namespace Steinberg;
@@ -60,6 +59,9 @@ public:
     }
     ReleaseOnExit(const ReleaseOnExit&) = delete;
     ReleaseOnExit& operator=(const ReleaseOnExit&) = delete;
+
+    // The reference has a new owner: nothing is released on exit.
+    void HandOver() { object = nullptr; }
 
 private:
     FUnknown* object;
@@ -268,6 +270,7 @@ AAX_Result GetEffectDescriptions(AAX_ICollection* collection, const AAXWrapper_E
 
 AAX_IEffectParameters* AAXWrapper_CreateEffectParameters(IPluginFactory* factory, const FUID& processorClass,
                                                          AAX_CTypeID pluginId)
+try
 {
     if (!factory)
         return nullptr;
@@ -280,6 +283,9 @@ AAX_IEffectParameters* AAXWrapper_CreateEffectParameters(IPluginFactory* factory
             kResultOk ||
         !processor)
         return nullptr;
+    // Whatever is thrown from here on (the factory and the objects it makes may run out of memory),
+    // every reference taken goes back on the way out.
+    ReleaseOnExit processorReference(processor);
 
     // One object that is both processor and controller is not hosted.
     IEditController* combined = nullptr;
@@ -287,54 +293,39 @@ AAX_IEffectParameters* AAXWrapper_CreateEffectParameters(IPluginFactory* factory
         combined)
     {
         combined->release();
-        processor->release();
         return nullptr;
     }
-
-    IComponent* component = nullptr;
-    if (processor->queryInterface(IComponent::iid, reinterpret_cast<void**>(&component)) != kResultOk ||
-        !component)
-    {
-        processor->release();
-        return nullptr;
-    }
-    ReleaseOnExit componentReference(component);
 
     TUID controllerCid;
-    if (component->getControllerClassId(controllerCid) != kResultOk)
     {
-        processor->release();
-        return nullptr;
+        // Given back before a wrapper exists: a component whose set-up failed may still hold the
+        // wrapper as its host, so its last reference must not outlive the wrapper.
+        IComponent* component = nullptr;
+        if (processor->queryInterface(IComponent::iid, reinterpret_cast<void**>(&component)) != kResultOk ||
+            !component)
+            return nullptr;
+        ReleaseOnExit componentReference(component);
+        if (component->getControllerClassId(controllerCid) != kResultOk)
+            return nullptr;
     }
     IEditController* controller = nullptr;
     if (factory->createInstance(controllerCid, IEditController::iid, reinterpret_cast<void**>(&controller)) !=
         kResultOk)
         controller = nullptr;
+    ReleaseOnExit controllerReference(controller);
 
-    std::unique_ptr<AAXWrapper_Parameters> wrapper;
-    try
-    {
-        wrapper =
-            std::make_unique<AAXWrapper_Parameters>(processor, controller, static_cast<int32>(pluginId));
-    }
-    catch (const std::bad_alloc&)
-    {
-        processor->release();
-        if (controller)
-            controller->release();
-        return nullptr;
-    }
+    auto wrapper =
+        std::make_unique<AAXWrapper_Parameters>(processor, controller, static_cast<int32>(pluginId));
     // The wrapper owns both references from here on, and gives them back when it goes.
-    try
-    {
-        if (!wrapper->Init())
-            return nullptr;
-    }
-    catch (const std::bad_alloc&)
-    {
+    processorReference.HandOver();
+    controllerReference.HandOver();
+    if (!wrapper->Init())
         return nullptr;
-    }
     return wrapper.release();
+}
+catch (...)
+{
+    return nullptr;
 }
 
 AAX_IEffectParameters* CreateEffectParameters()

@@ -63,7 +63,8 @@ AAX_IEffectParameters* CreateEffectParameters();
 AAX_IEffectGUI* CreateEffectGUI();
 
 // What CreateEffectParameters does with the module's factory, for any factory: adopts the factory
-// reference; null when the processor cannot be made or hosted. Releases what it made on every failure.
+// reference; null when the processor cannot be made or hosted, or memory runs out. Releases what it made
+// on every failure and throws nothing.
 AAX_IEffectParameters* AAXWrapper_CreateEffectParameters(Steinberg::IPluginFactory* factory,
                                                          const Steinberg::FUID& processorClass,
                                                          AAX_CTypeID pluginId);

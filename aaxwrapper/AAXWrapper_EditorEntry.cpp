@@ -42,7 +42,11 @@ w32test::HostWindow* Find(void* window)
 }
 } // namespace
 
+// The host calls these: opening and reading a window answer null or false when memory runs out, they
+// throw nothing at the host.
+
 AAXWRAPPER_EXPORT void* AAXWrapper_OpenHostWindow(int32_t width, int32_t height)
+try
 {
     if (width <= 0 || height <= 0)
         return nullptr;
@@ -51,8 +55,13 @@ AAXWRAPPER_EXPORT void* AAXWrapper_OpenHostWindow(int32_t width, int32_t height)
     if (!host->Handle())
         return nullptr;
     void* handle = host->Handle();
-    HostWindows().insert(host.release());
+    HostWindows().insert(host.get());
+    host.release();
     return handle;
+}
+catch (...)
+{
+    return nullptr;
 }
 
 AAXWRAPPER_EXPORT void AAXWrapper_CloseHostWindow(void* window)
@@ -67,6 +76,7 @@ AAXWRAPPER_EXPORT void AAXWrapper_CloseHostWindow(void* window)
 
 AAXWRAPPER_EXPORT bool AAXWrapper_ReadHostWindow(void* window, uint32_t* pixels, int32_t width,
                                                  int32_t height)
+try
 {
     std::lock_guard<std::mutex> guard(hostWindowsLock);
     if (!pixels || !Find(window))
@@ -76,4 +86,8 @@ AAXWRAPPER_EXPORT bool AAXWrapper_ReadHostWindow(void* window, uint32_t* pixels,
         return false;
     std::copy(screen.pixels.begin(), screen.pixels.end(), pixels);
     return true;
+}
+catch (...)
+{
+    return false;
 }

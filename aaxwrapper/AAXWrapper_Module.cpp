@@ -4,13 +4,14 @@
 
 #include <atomic>
 #include <mutex>
-#include <string>
 
 namespace
 {
 std::once_flag stored;
 std::atomic<void*> moduleBase{nullptr};
-std::string modulePath;
+// The loader's own text, kept while the library is loaded: storing the handle allocates nothing, so
+// InitDll and the creation procedures cannot run out of memory here.
+const char* modulePath = "";
 std::atomic<AAXWrapper_WindowClock> windowClock{nullptr};
 } // namespace
 
@@ -34,7 +35,7 @@ void* AAXWrapper_GetModuleHandle()
 
 const char* AAXWrapper_GetModulePath()
 {
-    return AAXWrapper_GetModuleHandle() ? modulePath.c_str() : "";
+    return AAXWrapper_GetModuleHandle() ? modulePath : "";
 }
 
 void AAXWrapper_SetWindowClock(AAXWrapper_WindowClock clock)

@@ -28,17 +28,25 @@ SMTG_EXPORT_SYMBOL bool ExitDll()
 
 AAXWRAPPER_EXPORT void AAXWrapper_AdvanceTimers(uint32_t milliseconds)
 {
-    const AAXWrapper_WindowClock windowClock = AAXWrapper_GetWindowClock();
-    if (!windowClock)
+    // The host's main loop calls this: a tick that throws (memory running out, as a rule) ends the call
+    // instead of reaching the host, and the ticks still due fire on the next one.
+    try
     {
-        Steinberg::TimerRunLoop::current().advance(milliseconds);
-        return;
+        const AAXWrapper_WindowClock windowClock = AAXWrapper_GetWindowClock();
+        if (!windowClock)
+        {
+            Steinberg::TimerRunLoop::current().advance(milliseconds);
+            return;
+        }
+        // One millisecond at a time, so that the timers and the window timers fire in the order their
+        // times fall (a meter message before the redraw of the same instant).
+        for (uint32_t ms = 0; ms < milliseconds; ++ms)
+        {
+            Steinberg::TimerRunLoop::current().advance(1);
+            windowClock(1);
+        }
     }
-    // One millisecond at a time, so that the timers and the window timers fire in the order their
-    // times fall (a meter message before the redraw of the same instant).
-    for (uint32_t ms = 0; ms < milliseconds; ++ms)
+    catch (...)
     {
-        Steinberg::TimerRunLoop::current().advance(1);
-        windowClock(1);
     }
 }

@@ -157,7 +157,9 @@ bool AAXWrapper_Parameters::Init()
     return true;
 }
 
+// Called for the host, which gets an error result instead of what was thrown (memory running out).
 AAX_Result AAXWrapper_Parameters::EffectInit()
+try
 {
     if (!controller)
         return AAX_SUCCESS;
@@ -166,13 +168,15 @@ AAX_Result AAXWrapper_Parameters::EffectInit()
     GetMasterBypassParameter(&bypassId);
     masterBypassId = bypassId.StdString();
 
-    masterBypass = new AAX_CParameter<bool>(masterBypassId.c_str(), AAX_CString("Master Bypass"), false,
-                                            AAX_CBinaryTaperDelegate<bool>(),
-                                            AAX_CBinaryDisplayDelegate<bool>("bypass", "on"), true);
-    masterBypass->SetNumberOfSteps(2);
-    masterBypass->SetType(AAX_eParameterType_Discrete);
-    if (!mParameterManager.AddParameter(masterBypass))
-        masterBypass = nullptr;
+    auto bypass = std::make_unique<AAX_CParameter<bool>>(
+        masterBypassId.c_str(), AAX_CString("Master Bypass"), false, AAX_CBinaryTaperDelegate<bool>(),
+        AAX_CBinaryDisplayDelegate<bool>("bypass", "on"), true);
+    bypass->SetNumberOfSteps(2);
+    bypass->SetType(AAX_eParameterType_Discrete);
+    // The manager takes the parameter whatever happens; it is held only once the manager has it.
+    AAX_CParameter<bool>* added = bypass.get();
+    if (mParameterManager.AddParameter(bypass.release()))
+        masterBypass = added;
 
     const int32 count = controller->getParameterCount();
     // The all-notes-off change goes first, so that a bypass silences held notes before it switches.
@@ -210,6 +214,10 @@ AAX_Result AAXWrapper_Parameters::EffectInit()
     PrepareBuses();
     return AAX_SUCCESS;
 }
+catch (...)
+{
+    return AAX_RESULT_UNEXPECTED_EXCEPTION;
+}
 
 void AAXWrapper_Parameters::MirrorParameter(const ParameterInfo& info)
 {
@@ -217,6 +225,7 @@ void AAXWrapper_Parameters::MirrorParameter(const ParameterInfo& info)
     {
         vstToAaxId[info.id] = masterBypassId;
         aaxToVstId[masterBypassId] = info.id;
+        openEdits[info.id] = 0;
         return;
     }
     if (info.flags & (ParameterInfo::kIsProgramChange | ParameterInfo::kIsReadOnly))
@@ -227,6 +236,7 @@ void AAXWrapper_Parameters::MirrorParameter(const ParameterInfo& info)
     const std::string aaxId = decimal;
     vstToAaxId[info.id] = aaxId;
     aaxToVstId[aaxId] = info.id;
+    openEdits[info.id] = 0;
     const std::string name = AAXWrapper_Text::LowBytes(info.title, kMaxNameLength);
     const bool automatable = (info.flags & ParameterInfo::kCanAutomate) != 0;
 
@@ -424,12 +434,22 @@ tresult PLUGIN_API AAXWrapper_Parameters::createInstance(TUID cid, TUID iid, voi
     return kResultOk;
 }
 
+bool AAXWrapper_Parameters::IsBeingEdited(AAX_CParamID aaxId) const
+{
+    ParamID vstId = 0;
+    if (!AaxToVstId(aaxId, vstId))
+        return false;
+    const auto open = openEdits.find(vstId);
+    return open != openEdits.end() && open->second > 0;
+}
+
 tresult PLUGIN_API AAXWrapper_Parameters::beginEdit(ParamID id)
 {
     const auto found = vstToAaxId.find(id);
     if (found != vstToAaxId.end())
     {
-        editedParamId = found->second.c_str();
+        if (const auto open = openEdits.find(id); open != openEdits.end())
+            ++open->second;
         TouchParameter(found->second.c_str());
     }
     return kResultOk;
@@ -448,7 +468,9 @@ tresult PLUGIN_API AAXWrapper_Parameters::endEdit(ParamID id)
     const auto found = vstToAaxId.find(id);
     if (found != vstToAaxId.end())
     {
-        editedParamId = kNoParamId;
+        // An endEdit without its beginEdit ends nothing.
+        if (const auto open = openEdits.find(id); open != openEdits.end() && open->second > 0)
+            --open->second;
         ReleaseParameter(found->second.c_str());
     }
     return kResultOk;

@@ -27,6 +27,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -113,8 +114,9 @@ public:
     Steinberg::Vst::IEditController* GetController() const { return controller; }
     // False when the AAX parameter has no VST3 twin.
     bool AaxToVstId(AAX_CParamID aaxId, ParamID& vstId) const;
-    // The AAX identifier of the parameter the controller is editing, or "none".
-    const char* GetEditedParamId() const { return editedParamId; }
+    // True while the controller holds an edit of the AAX parameter open. The editor may hold several at
+    // once (a drag on one control, a wheel gesture on another).
+    bool IsBeingEdited(AAX_CParamID aaxId) const;
     const std::string& GetMasterBypassId() const { return masterBypassId; }
     AAX_CTypeID GetPluginId() const { return static_cast<AAX_CTypeID>(pluginId); }
 
@@ -161,7 +163,6 @@ private:
     bool processingStarted = false;
     bool hasEventInput = false;
     bool hasEventOutput = false;
-    const char* editedParamId = kNoParamId;
 
     Steinberg::Vst::HostProcessData processData;
     Steinberg::Vst::ProcessContext processContext{};
@@ -196,7 +197,11 @@ private:
 
     Steinberg::Timer* timer = nullptr;
     std::map<ParamID, std::string> vstToAaxId;
-    std::map<std::string, ParamID> aaxToVstId;
+    // Looked up by the host's text itself, so that no lookup allocates.
+    std::map<std::string, ParamID, std::less<>> aaxToVstId;
+    // Per mirrored VST3 parameter, the controller's beginEdits not yet ended. Every entry is made when
+    // the parameter is mirrored, so that an edit never allocates.
+    std::map<ParamID, int32> openEdits;
     Steinberg::Vst::IMidiMapping* midiMapping = nullptr;
     AAX_CParameter<bool>* masterBypass = nullptr;
     std::string masterBypassId = kNoParamId;

@@ -5,15 +5,24 @@
 
 #include "AAX_IViewContainer.h"
 
-#include <cstring>
+#include "pluginterfaces/base/smartpointer.h"
+
+#include <utility>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
 AAX_WrapperGUI::~AAX_WrapperGUI()
 {
-    // A host that never withdrew its container still gets its window back.
-    DeleteViewContainer();
+    // A host that never withdrew its container still gets its window back. Closing it may run out of
+    // memory; the view is given back all the same, and nothing leaves a destructor.
+    try
+    {
+        DeleteViewContainer();
+    }
+    catch (...)
+    {
+    }
     if (controller)
         controller->release();
     controller = nullptr;
@@ -43,8 +52,19 @@ void AAX_WrapperGUI::CreateViewContainer()
     plugView = controller->createView(ViewType::kEditor);
     if (!plugView)
         return;
-    plugView->setFrame(this);
-    plugView->attached(nativeWindow, kPlatformTypeHWND);
+    try
+    {
+        plugView->setFrame(this);
+        plugView->attached(nativeWindow, kPlatformTypeHWND);
+    }
+    catch (...)
+    {
+        // A view that could not be attached is given up unopened.
+        plugView->setFrame(nullptr);
+        plugView->release();
+        plugView = nullptr;
+        throw;
+    }
     if (auto* view = dynamic_cast<AAXView_Interface*>(controller))
         view->SetViewContainer(container);
 }
@@ -53,10 +73,20 @@ void AAX_WrapperGUI::DeleteViewContainer()
 {
     if (!plugView)
         return;
-    plugView->setFrame(nullptr);
-    plugView->removed();
-    plugView->release();
-    plugView = nullptr;
+    // Released on the way out, also when removing the view throws.
+    const IPtr<IPlugView> view = owned(std::exchange(plugView, nullptr));
+    view->setFrame(nullptr);
+    view->removed();
+}
+
+AAX_Result AAX_WrapperGUI::SetViewContainer(AAX_IViewContainer* viewContainer)
+try
+{
+    return AAX_CEffectGUI::SetViewContainer(viewContainer);
+}
+catch (...)
+{
+    return AAX_RESULT_UNEXPECTED_EXCEPTION;
 }
 
 AAX_Result AAX_WrapperGUI::GetViewSize(AAX_Point* size) const
@@ -77,8 +107,8 @@ AAX_Result AAX_WrapperGUI::ParameterUpdated(AAX_CParamID identifier)
     ParamID vstId = 0;
     if (!parameters || !controller || !identifier || !parameters->AaxToVstId(identifier, vstId))
         return AAX_SUCCESS;
-    // The host's echo of the editor's own edit: the controller has that value already.
-    if (std::strcmp(identifier, parameters->GetEditedParamId()) == 0)
+    // The host's echo of an edit the editor holds: the controller has that value already.
+    if (parameters->IsBeingEdited(identifier))
         return AAX_SUCCESS;
     double value = 0.0;
     if (parameters->GetParameterNormalizedValue(identifier, &value) == AAX_SUCCESS)

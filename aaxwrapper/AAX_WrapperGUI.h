@@ -1,7 +1,7 @@
 #pragma once
 // AAX_WrapperGUI: the AAX GUI object of one plug-in instance. It opens the hosted controller's "editor"
 // view in the window the AAX host provides, keeps the controller in step with the host's parameter
-// values (except the one the editor is editing), passes the host's control highlighting on, and lets
+// values (except those the editor is editing), passes the host's control highlighting on, and lets
 // the view ask the host for a new size. It holds one reference to the controller for its whole life.
 
 #include "AAX_CEffectGUI.h"
@@ -18,6 +18,9 @@ public:
     ~AAX_WrapperGUI() override;
 
     // AAX_IEffectGUI
+    // The base's, except that a view that runs out of memory while it opens or closes answers an error
+    // result instead of throwing at the host.
+    AAX_Result SetViewContainer(AAX_IViewContainer* viewContainer) override;
     AAX_Result GetViewSize(AAX_Point* size) const override;
     AAX_Result ParameterUpdated(AAX_CParamID identifier) override;
     AAX_Result SetControlHighlightInfo(AAX_CParamID identifier, bool highlighted, int32_t colour) override;

@@ -18,16 +18,17 @@ enum AAX_EError : AAX_Result
     AAX_ERROR_INCORRECT_CHUNK_SIZE = -20008,
 };
 
-// The result the module's registration entry answers when a description call threw.
+// The result of a call from the host that threw inside the plug-in (the registration entry's, when a
+// description call threw): the exception itself never reaches the host.
 constexpr AAX_Result AAX_RESULT_UNEXPECTED_EXCEPTION = static_cast<AAX_Result>(0x8000FFFF);
 
 // A four-character code: the first character in the most significant byte.
 constexpr AAX_CTypeID AAX_FourCharCode(const char (&code)[5])
 {
-    return (static_cast<AAX_CTypeID>(static_cast<unsigned char>(code[0])) << 24)
-           | (static_cast<AAX_CTypeID>(static_cast<unsigned char>(code[1])) << 16)
-           | (static_cast<AAX_CTypeID>(static_cast<unsigned char>(code[2])) << 8)
-           | static_cast<AAX_CTypeID>(static_cast<unsigned char>(code[3]));
+    return (static_cast<AAX_CTypeID>(static_cast<unsigned char>(code[0])) << 24) |
+           (static_cast<AAX_CTypeID>(static_cast<unsigned char>(code[1])) << 16) |
+           (static_cast<AAX_CTypeID>(static_cast<unsigned char>(code[2])) << 8) |
+           static_cast<AAX_CTypeID>(static_cast<unsigned char>(code[3]));
 }
 
 struct AAX_Point

@@ -1,6 +1,8 @@
 #include "vst3/TimerRunLoop.h"
 #include "vst3/Timer.h"
 
+#include "pluginterfaces/base/smartpointer.h"
+
 #include <algorithm>
 
 namespace Steinberg
@@ -51,19 +53,29 @@ void TimerRunLoop::advance(uint32 milliseconds)
 {
     if (advancing)
         return;
-    advancing = true;
     const uint64 target = clock + milliseconds;
+    // A tick that throws ends the call with the clock at its target; the ticks still due fire on the
+    // next call, and the loop can be advanced again.
+    struct Advancing
+    {
+        TimerRunLoop& loop;
+        uint64 target;
+        ~Advancing()
+        {
+            loop.clock = target;
+            loop.advancing = false;
+        }
+    } advancingUntil{*this, target};
+    advancing = true;
     // The list is searched again after every tick: a callback may stop, release or create timers.
     while (Timer* timer = nextDueBy(target))
     {
         clock = timer->nextDue;
         timer->nextDue += timer->interval;
-        timer->addRef(); // a callback that releases its own timer must not free it under us
+        // A callback that releases its own timer must not free it under us.
+        const IPtr<Timer> held(timer);
         timer->callback->onTimer(timer);
-        timer->release();
     }
-    clock = target;
-    advancing = false;
 }
 
 } // namespace Steinberg

@@ -25,7 +25,8 @@ public:
     TimerRunLoop& operator=(const TimerRunLoop&) = delete;
 
     // Moves the clock on and fires the ticks that fall due, the earliest first (creation order breaks ties).
-    // A call from inside a tick is ignored.
+    // A call from inside a tick is ignored. What a tick throws passes on to the caller; the clock is then
+    // at its target all the same, and the ticks still due fire on the next call.
     void advance(uint32 milliseconds);
     uint64 now() const { return clock; }
     int32 getTimerCount() const { return static_cast<int32>(timers.size()); }

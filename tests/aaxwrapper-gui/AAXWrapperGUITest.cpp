@@ -1,6 +1,7 @@
 #include "FixtureEditor.h"
 #include "FixtureProduct.h"
 #include "AAXHostInstance.h"
+#include "HostContainer.h"
 #include "RecordingCollection.h"
 
 #include "AAXWrapper_Description.h"
@@ -21,31 +22,10 @@
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 using aaxfixture::FixtureEditorController;
+using Request = ardix::aaxhost::HostController::Request;
 
 namespace
 {
-// The host's container around a stand-in host window.
-class HostContainer : public AAX_IViewContainer
-{
-public:
-    explicit HostContainer(HWND window) : window(window) {}
-    void* GetPtr() override { return window; }
-    AAX_Result GetModifiers(uint32_t* modifiers) override
-    {
-        *modifiers = 0;
-        return AAX_SUCCESS;
-    }
-    AAX_Result SetViewSize(AAX_Point& size) override
-    {
-        sizes.push_back(size);
-        return AAX_SUCCESS;
-    }
-    AAX_Result HandleParameterMouseDown(AAX_CParamID, uint32_t) override { return 1; }
-
-    HWND window;
-    std::vector<AAX_Point> sizes;
-};
-
 // The editor variant of the fixture through the wrapper, with a GUI object initialised on it.
 class GuiTest : public ::testing::Test
 {
@@ -143,7 +123,7 @@ TEST_F(GuiTest, TheHostsEchoOfTheParameterBeingEditedDoesNotReachTheController)
     w32test::MoveTo(knob.MidX(), knob.MidY());
     w32test::Press(w32test::Button::Left);
     w32test::MoveTo(knob.MidX(), knob.MidY() - 20);
-    EXPECT_STREQ(wrapper->GetEditedParamId(), "12");
+    EXPECT_TRUE(wrapper->IsBeingEdited("12"));
     controller->received.clear();
 
     gui->ParameterUpdated("12");
@@ -156,6 +136,76 @@ TEST_F(GuiTest, TheHostsEchoOfTheParameterBeingEditedDoesNotReachTheController)
     ASSERT_EQ(controller->received.size(), 2u);
     EXPECT_EQ(controller->received.back().first, 12u);
 }
+
+// A wheel gesture on the band knob (parameter 4), then a drag of the gain knob (parameter 12): two edits
+// open at once. The parameter says which ends first, the drag (the mouse is let go) or the wheel gesture
+// (a second passes without a step).
+class TwoGesturesTest : public GuiTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    bool DragEndsFirst() const { return GetParam(); }
+
+    // The parameters among 4 and 12 whose host echo reached the controller.
+    std::vector<ParamID> EchoesReceived()
+    {
+        controller->received.clear();
+        gui->ParameterUpdated("4");
+        gui->ParameterUpdated("12");
+        std::vector<ParamID> ids;
+        for (const auto& entry : controller->received)
+            ids.push_back(entry.first);
+        return ids;
+    }
+
+    static constexpr uint32_t kPastWheelTimeout = 1200;
+};
+
+TEST_P(TwoGesturesTest, TheEchoesOfTheEditStillOpenStayWithTheHost)
+{
+    Open();
+    w32test::Advance(40);
+    instance->controller().requests.clear();
+    const IRECT& band = FixtureEditorController::kBandKnobRect;
+    const IRECT& gain = FixtureEditorController::kGainKnobRect;
+    w32test::MoveTo(band.MidX(), band.MidY());
+    SetFocus(EditorWindow());
+    w32test::Wheel(WHEEL_DELTA);
+    w32test::MoveTo(gain.MidX(), gain.MidY());
+    w32test::Press(w32test::Button::Left);
+    w32test::MoveTo(gain.MidX(), gain.MidY() - 20);
+    EXPECT_TRUE(EchoesReceived().empty()) << "both edits are open";
+
+    if (DragEndsFirst())
+    {
+        w32test::Release(w32test::Button::Left);
+        EXPECT_THAT(EchoesReceived(), ::testing::ElementsAre(12u)) << "the wheel gesture is still open";
+        w32test::Advance(kPastWheelTimeout);
+    }
+    else
+    {
+        w32test::Advance(kPastWheelTimeout);
+        EXPECT_THAT(EchoesReceived(), ::testing::ElementsAre(4u)) << "the drag is still open";
+        w32test::Release(w32test::Button::Left);
+    }
+    EXPECT_THAT(EchoesReceived(), ::testing::ElementsAre(4u, 12u));
+
+    // The host saw each edit touched once and released once.
+    std::vector<std::string> gestures;
+    for (const Request& request : instance->controller().requests)
+    {
+        if (request.kind != Request::Kind::Set)
+            gestures.push_back((request.kind == Request::Kind::Touch ? "touch " : "release ") +
+                               request.paramId);
+    }
+    if (DragEndsFirst())
+        EXPECT_THAT(gestures, ::testing::ElementsAre("touch 4", "touch 12", "release 12", "release 4"));
+    else
+        EXPECT_THAT(gestures, ::testing::ElementsAre("touch 4", "touch 12", "release 4", "release 12"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherOrder, TwoGesturesTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& order)
+                         { return order.param ? "DragEndsFirst" : "WheelEndsFirst"; });
 
 TEST_F(GuiTest, MasterBypassReachesTheVst3BypassAndUnknownIdsNothing)
 {

@@ -5,6 +5,7 @@
 #include "pluginterfaces/vst/ivstmessage.h"
 
 #include <cstring>
+#include <string>
 
 using namespace aaxtest;
 using Request = ardix::aaxhost::HostController::Request;
@@ -140,10 +141,10 @@ TEST(AAXWrapperParameters, ControllerEditsBecomeTouchSetAndRelease)
     auto& requests = fixture.instance->controller().requests;
     requests.clear();
     EXPECT_EQ(fixture.wrapper->beginEdit(4), Steinberg::kResultOk);
-    EXPECT_STREQ(fixture.wrapper->GetEditedParamId(), "4");
+    EXPECT_TRUE(fixture.wrapper->IsBeingEdited("4"));
     EXPECT_EQ(fixture.wrapper->performEdit(4, 0.25), Steinberg::kResultOk);
     EXPECT_EQ(fixture.wrapper->endEdit(4), Steinberg::kResultOk);
-    EXPECT_STREQ(fixture.wrapper->GetEditedParamId(), "none");
+    EXPECT_FALSE(fixture.wrapper->IsBeingEdited("4"));
 
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[0].kind, Request::Kind::Touch);
@@ -163,7 +164,37 @@ TEST(AAXWrapperParameters, ControllerEditsBecomeTouchSetAndRelease)
     fixture.wrapper->performEdit(0x12345, 0.5);
     fixture.wrapper->endEdit(0x12345);
     EXPECT_TRUE(requests.empty());
-    EXPECT_STREQ(fixture.wrapper->GetEditedParamId(), "none");
+    EXPECT_FALSE(fixture.wrapper->IsBeingEdited("4"));
+}
+
+TEST(AAXWrapperParameters, EachEditStaysOpenUntilItsOwnEndWhateverTheOrder)
+{
+    struct Case
+    {
+        ParamID first;
+        ParamID second;
+        ParamID endedFirst;
+    };
+    const Case cases[] = {{4, 12, 4}, {4, 12, 12}, {0x10000, 3, 3}, {0x10000, 3, 0x10000}};
+    for (const Case& c : cases)
+    {
+        WrappedFixture fixture;
+        AAXWrapper_Parameters& wrapper = *fixture.wrapper;
+        auto aaxId = [](ParamID id) { return id == 0x10000 ? std::string() : std::to_string(id); };
+        const ParamID endedLast = c.endedFirst == c.first ? c.second : c.first;
+        SCOPED_TRACE(testing::Message()
+                     << c.first << " and " << c.second << ", " << c.endedFirst << " ends first");
+
+        wrapper.beginEdit(c.first);
+        wrapper.beginEdit(c.second);
+        EXPECT_TRUE(wrapper.IsBeingEdited(aaxId(c.first).c_str()));
+        EXPECT_TRUE(wrapper.IsBeingEdited(aaxId(c.second).c_str()));
+        wrapper.endEdit(c.endedFirst);
+        EXPECT_FALSE(wrapper.IsBeingEdited(aaxId(c.endedFirst).c_str()));
+        EXPECT_TRUE(wrapper.IsBeingEdited(aaxId(endedLast).c_str()));
+        wrapper.endEdit(endedLast);
+        EXPECT_FALSE(wrapper.IsBeingEdited(aaxId(endedLast).c_str()));
+    }
 }
 
 TEST(AAXWrapperParameters, RestartReportsLatencyAndRefusesOtherFlags)

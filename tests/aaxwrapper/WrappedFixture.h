@@ -9,6 +9,8 @@
 #include "AAXWrapper_Description.h"
 #include "AAXWrapper_Parameters.h"
 
+#include "AAX_IEffectDescriptor.h"
+
 #include "vst3/CPluginFactory.h"
 #include "vst3/ModuleEntry.h"
 #include "vst3/TimerRunLoop.h"
@@ -59,16 +61,20 @@ inline AAXWrapper_EffectValues MidiValues()
 
 struct WrappedFixture
 {
-    explicit WrappedFixture(int channels = 2, bool midi = false, float sampleRate = 48000.0f)
+    // create, when given, stands in for the effect's own creation procedure.
+    explicit WrappedFixture(int channels = 2, bool midi = false, float sampleRate = 48000.0f,
+                            AAX_CCreateEffectParametersProc create = nullptr)
     {
         const AAXWrapper_EffectValues values = midi ? MidiValues() : AAXWrapper_GetEffectValues();
         EXPECT_EQ(GetEffectDescriptions(&collection, values), AAX_SUCCESS);
         auto& effect = *collection.descriptors.front();
-        if (midi)
+        if (midi && !create)
+            create = &CreateMidiFixture;
+        if (create)
         {
             for (auto& procedure : effect.procedures)
                 if (procedure.first == kAAX_ProcPtrID_Create_EffectParameters)
-                    procedure.second = reinterpret_cast<void*>(&CreateMidiFixture);
+                    procedure.second = reinterpret_cast<void*>(create);
         }
         const auto& component = *effect.components[channels == 1 ? 0 : 1];
         std::string error;

@@ -5,7 +5,9 @@
 
 #include <functional>
 #include <future>
+#include <new>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace Steinberg;
@@ -141,6 +143,34 @@ TEST_F(TimerTest, TimerCreatedInACallbackStartsAtThatTick)
     created->stop();
     created->release();
     timer->release();
+}
+
+// A host's pump catches what a tick throws (memory running out); the loop must go on after it.
+TEST_F(TimerTest, ATickThatThrowsLeavesTheLoopRunningAndTheTimerCounted)
+{
+    RecordingCallback throwing;
+    bool throwNext = true;
+    throwing.onTick = [&](Timer*)
+    {
+        if (std::exchange(throwNext, false))
+            throw std::bad_alloc();
+    };
+    RecordingCallback after;
+    const uint64 start = now();
+    Timer* first = Timer::create(&throwing, 40);
+    Timer* second = Timer::create(&after, 40);
+    const uint32 references = first->getRefCount();
+
+    EXPECT_THROW(advance(50), std::bad_alloc);
+    EXPECT_EQ(now(), start + 50) << "the clock reached its target";
+    EXPECT_EQ(first->getRefCount(), references);
+    EXPECT_TRUE(after.times.empty()) << "the tick after the throwing one has not fired yet";
+
+    advance(40);
+    EXPECT_EQ(throwing.times, (std::vector<uint64>{start + 40, start + 80}));
+    EXPECT_EQ(after.times, (std::vector<uint64>{start + 40, start + 80})) << "its tick at 40 fired late";
+    first->release();
+    second->release();
 }
 
 TEST_F(TimerTest, FiresOnlyOnTheCreatingThread)
