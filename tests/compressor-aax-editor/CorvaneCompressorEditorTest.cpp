@@ -1,6 +1,7 @@
 #include "CorvaneCompressorTestSupport.h"
 
 #include "BitmapEditorFixture.h"
+#include "CorvaneCompressorEditorArtwork.h"
 #include "CorvaneCompressorEditorLayout.h"
 
 #include "IMeterControl.h"
@@ -37,6 +38,12 @@ enum EControl
 class CompressorEditorTest : public editorprobe::EditorFixture<compaaxtest::CompressorHost>
 {
 protected:
+    void SetUp() override
+    {
+        compaaxtest::ProvideEditorArtwork();
+        EditorFixture::SetUp();
+    }
+
     int Frame(int controlIdx, const bitmaplayout::Strip& strip)
     {
         return ShownFrame(controlIdx, layout::kBackground, strip);

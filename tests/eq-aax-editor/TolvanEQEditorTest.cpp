@@ -1,6 +1,7 @@
 #include "TolvanEQTestSupport.h"
 
 #include "BitmapEditorFixture.h"
+#include "TolvanEQEditorArtwork.h"
 #include "TolvanEQEditorLayout.h"
 
 #include "IGraphicsWin.h"
@@ -10,8 +11,6 @@
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 namespace layout = TolvanEQEditorLayout;
-
-HINSTANCE TolvanEQModule();
 
 namespace
 {
@@ -32,6 +31,12 @@ int KnobControl(int paramIdx)
 class EqEditorTest : public editorprobe::EditorFixture<eqaaxtest::EqHost>
 {
 protected:
+    void SetUp() override
+    {
+        eqaaxtest::ProvideEditorArtwork();
+        EditorFixture::SetUp();
+    }
+
     int ShownFrame(int controlIdx, const bitmaplayout::Strip& strip)
     {
         return EditorFixture::ShownFrame(controlIdx, layout::kBackground, strip);
