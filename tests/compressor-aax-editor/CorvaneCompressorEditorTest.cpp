@@ -202,4 +202,28 @@ TEST_F(CompressorEditorTest, AMeterWhoseFramesAreAdjacentDrawsFrameOne)
     EXPECT_EQ(
         editorprobe::ShownFrame(w32test::ReadScreen(Window()), place, Strip(layout::kBackground), needle), 1);
 }
+
+// An editor showing moved knobs and switches, meter readings and a hidden threshold marker, changed and
+// built again, beside a second compressor whose editor never was: both are sent the same values and
+// meter readings throughout.
+class CompressorEditorChangeTest : public CompressorEditorTest,
+                                   public ::testing::WithParamInterface<editorprobe::EditorChange>
+{
+};
+
+TEST_P(CompressorEditorChangeTest, LeavesWhatANewEditorHas)
+{
+    editorprobe::FreshEditor<compaaxtest::CompressorHost> fresh;
+    // Threshold -30 dB, the ratio moved, output metering (the marker hidden).
+    SendToBoth(fresh, {{1, 0.5}, {2, 0.4}, {7, 1.0}}, 0.8, 0.4);
+    w32test::Advance(40);
+    ChangeEditor(GetParam(), [&] { SendToBoth(fresh, {{1, 0.25}}, 0.6, 0.7); }); // threshold -40 dB
+    SendToBoth(fresh, {{6, 0.3}, {5, 0.0}}, 0.3, 0.9);
+    w32test::Advance(80);
+
+    ExpectSameAs(fresh);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, CompressorEditorChangeTest,
+                         ::testing::ValuesIn(editorprobe::kEditorChanges), editorprobe::EditorChangeName);
 } // namespace
