@@ -180,6 +180,40 @@ TEST_F(CompressorEditorTest, ADoubleClickIsOneMoreClickInsideItsOwnGesture)
     EXPECT_TRUE(log->Balanced());
 }
 
+TEST_F(CompressorEditorTest, ASwitchAutomatedBetweenItsStepsTurnsOverWithOneClick)
+{
+    struct Case
+    {
+        int control;
+        const bitmaplayout::Strip* strip;
+        double automated; // what the host sets
+        int shownFrame;   // the step it snapped to: 1 off, 2 on
+    };
+    const Case cases[] = {
+        {kAutoRelease, &layout::kPushButton, 0.3, 1},
+        {kAutoRelease, &layout::kPushButton, 0.7, 2},
+        {kIoMetering, &layout::kSwitch, 0.3, 1},
+        {kIoMetering, &layout::kSwitch, 0.7, 2},
+    };
+    for (const Case& c : cases)
+    {
+        const int param = Control(c.control)->ParamIdx();
+        SCOPED_TRACE("parameter " + std::to_string(param) + " at " + std::to_string(c.automated));
+        Controller().setParamNormalized(param, c.automated);
+        w32test::Advance(40);
+        EXPECT_EQ(Frame(c.control, *c.strip), c.shownFrame);
+
+        log->Clear();
+        w32test::Advance(600); // no double click
+        Click(c.control);
+        const double turnedOver = c.shownFrame == 1 ? 1.0 : 0.0;
+        EXPECT_EQ(log->Performed(param), std::vector<double>{turnedOver});
+        EXPECT_EQ(Controller().getParamNormalized(param), turnedOver);
+        w32test::Advance(40);
+        EXPECT_EQ(Frame(c.control, *c.strip), 3 - c.shownFrame);
+    }
+}
+
 TEST_F(CompressorEditorTest, TheMeteringSwitchTogglesAndMovesTheMarker)
 {
     Click(kIoMetering);
