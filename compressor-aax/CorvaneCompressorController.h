@@ -2,11 +2,6 @@
 
 #include "IGraphicsController.h"
 
-namespace corvaneaax
-{
-class IMeterControl;
-}
-
 // The AAX compressor's edit-controller side: the nine parameters and the bitmap editor (six knobs, two
 // switches, the level and gain-reduction meters that the processor's "GAIN" message moves, the threshold
 // marker that follows the threshold, the version label) with the compressor's view.
@@ -22,7 +17,8 @@ public:
     void OnParamChange(int32_t paramIdx, int32_t sampleOffset) override;
     // Any message: "GAIN" moves the meters; while bypassed they rest. Always handled.
     bool OnMessage(Steinberg::Vst::IMessage* message) override;
-    // Builds the editor's controls on the attached editor again.
+    // Builds the attached editor's controls again, in place of the ones it has: as a new editor has
+    // them, showing the parameters, the meters and the marker as they are now.
     void RecreateControls() override;
 
     // 0..1 each: level 1 at 0 dBFS, 0 at -60 dBFS; gain reduction 1 for none, 0 for 20 dB.
@@ -47,8 +43,8 @@ private:
     double gainReductionMeter = kGainReductionAtRest;
     double thresholdMarker = 1.0;
     bool thresholdMarkerVisible = true;
-    // Owned by the editor.
-    corvaneaax::IMeterControl* levelMeterControl = nullptr;
-    corvaneaax::IMeterControl* gainReductionMeterControl = nullptr;
-    corvaneaax::IMeterControl* thresholdMarkerControl = nullptr;
+    // Where the meters and the marker sit in the editor, which owns them.
+    int levelMeterIdx = -1;
+    int gainReductionMeterIdx = -1;
+    int thresholdMarkerIdx = -1;
 };

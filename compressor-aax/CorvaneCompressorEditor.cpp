@@ -32,8 +32,14 @@ void CorvaneCompressorController::BuildEditor()
 
 void CorvaneCompressorController::RecreateControls()
 {
-    if (GetGUI())
-        CreateControls(GetGUI());
+    IGraphics* editor = GetGUI();
+    if (!editor)
+        return;
+    // A new set in place of the old one, never beside it.
+    editor->RemoveAllControls();
+    CreateControls(editor);
+    ShowMeters(true, true);
+    ShowThresholdMarker();
 }
 
 void CorvaneCompressorController::CreateControls(IGraphics* g)
@@ -68,25 +74,27 @@ void CorvaneCompressorController::CreateControls(IGraphics* g)
 
     // The marker lies under the level needle, which shares its place.
     const IRECT levelRect = StripRect(layout::kLevelX, layout::kLevelY, needle, scale);
-    thresholdMarkerControl = new corvaneaax::IMeterControl(this, levelRect, marker, layout::kMarkerFirstFrame,
-                                                           layout::kMarkerLastFrame);
-    g->AttachControl(thresholdMarkerControl);
-    thresholdMarkerControl->SetValueFromPlug(1.0, false);
-    levelMeterControl = new corvaneaax::IMeterControl(this, levelRect, needle, 0, needle.N);
-    g->AttachControl(levelMeterControl);
-    gainReductionMeterControl = new corvaneaax::IMeterControl(
+    thresholdMarkerIdx = g->AttachControl(new corvaneaax::IMeterControl(
+        this, levelRect, marker, layout::kMarkerFirstFrame, layout::kMarkerLastFrame));
+    if (IControl* thresholdMarkerControl = g->GetControl(thresholdMarkerIdx))
+        thresholdMarkerControl->SetValueFromPlug(1.0, false);
+    levelMeterIdx = g->AttachControl(new corvaneaax::IMeterControl(this, levelRect, needle, 0, needle.N));
+    gainReductionMeterIdx = g->AttachControl(new corvaneaax::IMeterControl(
         this, StripRect(layout::kGainReductionX, layout::kGainReductionY, needle, scale), needle, 0,
-        needle.N);
-    g->AttachControl(gainReductionMeterControl);
-    levelMeterControl->SetValueFromPlug(1.0, false);
+        needle.N));
+    if (IControl* levelMeterControl = g->GetControl(levelMeterIdx))
+        levelMeterControl->SetValueFromPlug(1.0, false);
 
     g->AttachControl(MakeVersionLabel(this, layout::kVersion, layout::kVersionTextHeight, scale,
                                       FactoryInfo::kClassVersion));
+    SetControlDefaults(g);
     RedrawParamControls();
 }
 
 void CorvaneCompressorController::ShowMeters(bool level, bool gainReduction)
 {
+    IControl* levelMeterControl = GetEditorControl(levelMeterIdx);
+    IControl* gainReductionMeterControl = GetEditorControl(gainReductionMeterIdx);
     if (level && levelMeterControl)
         levelMeterControl->SetValueFromPlug(levelMeter, false);
     if (gainReduction && gainReductionMeterControl)
@@ -95,6 +103,7 @@ void CorvaneCompressorController::ShowMeters(bool level, bool gainReduction)
 
 void CorvaneCompressorController::ShowThresholdMarker()
 {
+    IControl* thresholdMarkerControl = GetEditorControl(thresholdMarkerIdx);
     if (!thresholdMarkerControl)
         return;
     thresholdMarkerControl->SetValueFromPlug(thresholdMarker, false);

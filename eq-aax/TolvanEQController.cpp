@@ -53,7 +53,12 @@ bool TolvanEQController::OnMessage(IMessage* message)
     // The processor repeats its last value while bypassed; the meter shows the bypass instead.
     if (IsBypassed())
         meterValue = 0.0;
-    if (meter)
-        meter->SetValueFromPlug(meterValue, false);
+    ShowMeter();
     return true;
+}
+
+void TolvanEQController::ShowMeter()
+{
+    if (IControl* meter = GetEditorControl(meterIdx))
+        meter->SetValueFromPlug(meterValue, false);
 }

@@ -31,8 +31,13 @@ void TolvanEQController::BuildEditor()
 
 void TolvanEQController::RecreateControls()
 {
-    if (GetGUI())
-        CreateControls(GetGUI());
+    IGraphics* editor = GetGUI();
+    if (!editor)
+        return;
+    // A new set in place of the old one, never beside it.
+    editor->RemoveAllControls();
+    CreateControls(editor);
+    ShowMeter();
 }
 
 void TolvanEQController::CreateControls(IGraphics* g)
@@ -53,9 +58,10 @@ void TolvanEQController::CreateControls(IGraphics* g)
             g->AttachControl(new IArdixKnobControl(this, rect, knob.paramIdx, strip, IKnobControl::kVertical,
                                                    kKnobGearing));
     }
-    meter = new IMeterControl(this, StripRect(layout::kMeterX, layout::kMeterY, vu, scale), -1, vu);
-    g->AttachControl(meter);
+    meterIdx = g->AttachControl(
+        new IMeterControl(this, StripRect(layout::kMeterX, layout::kMeterY, vu, scale), -1, vu));
     g->AttachControl(MakeVersionLabel(this, layout::kVersion, layout::kVersionTextHeight, scale,
                                       FactoryInfo::kClassVersion));
+    SetControlDefaults(g);
     RedrawParamControls();
 }

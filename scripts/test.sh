@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the unit tests, the plug-ins loaded in the headless host,
-# and the threaded framework tests again under ThreadSanitizer.
+# the threaded framework tests again under ThreadSanitizer and the AAX editors under AddressSanitizer.
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -16,3 +16,11 @@ cmake -S "$repo" -B "$repo/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DARDIX
 cmake --build "$repo/build-tsan" --target iplug_tests compressor_engine_tests iplug_graphics_tests lice_tests \
     aaxwrapper_tests aax_host_tests aax_module_tests
 ctest --test-dir "$repo/build-tsan" --output-on-failure --timeout 600 -j "$(nproc)" -R Thread
+
+# The AAX editors of both products once more under AddressSanitizer (no JUCE needed: without it the
+# tests draw stand-in pictures), where controls are deleted and made again while values and meter
+# readings keep arriving. Only these: tests that link tests/common/AllocationCounter.cpp crash under
+# the sanitizer (its malloc runs before the sanitizer is set up).
+cmake -S "$repo" -B "$repo/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DARDIX_WITH_JUCE=OFF -DARDIX_SANITIZE=address
+cmake --build "$repo/build-asan" --target eq_aax_editor_tests compressor_aax_editor_tests
+ctest --test-dir "$repo/build-asan" --output-on-failure --timeout 600 -j "$(nproc)" -L aax-editor

@@ -2,8 +2,10 @@
 // resource ids (122 is the EQ's VU strip and the compressor's medium knob) and each must still show its
 // own pictures, whichever editor loads first.
 #include "CorvaneCompressorController.h"
+#include "CorvaneCompressorEditorArtwork.h"
 #include "CorvaneCompressorEditorLayout.h"
 #include "TolvanEQController.h"
+#include "TolvanEQEditorArtwork.h"
 #include "TolvanEQEditorLayout.h"
 
 #include "BitmapCache.h"
@@ -17,6 +19,8 @@ namespace
 {
 TEST(BothProductsTest, SharedResourceIdsShowEachProductsOwnPicture)
 {
+    eqaaxtest::ProvideEditorArtwork();
+    compaaxtest::ProvideEditorArtwork();
     BitmapCache::Instance().Clear();
     IPtr<TolvanEQController> eq = owned(new TolvanEQController);
     IPtr<CorvaneCompressorController> compressor = owned(new CorvaneCompressorController);

@@ -1,6 +1,7 @@
 #include "CorvaneCompressorTestSupport.h"
 
 #include "BitmapEditorFixture.h"
+#include "CorvaneCompressorEditorArtwork.h"
 #include "CorvaneCompressorEditorLayout.h"
 
 #include "IMeterControl.h"
@@ -37,6 +38,12 @@ enum EControl
 class CompressorEditorTest : public editorprobe::EditorFixture<compaaxtest::CompressorHost>
 {
 protected:
+    void SetUp() override
+    {
+        compaaxtest::ProvideEditorArtwork();
+        EditorFixture::SetUp();
+    }
+
     int Frame(int controlIdx, const bitmaplayout::Strip& strip)
     {
         return ShownFrame(controlIdx, layout::kBackground, strip);
@@ -173,6 +180,40 @@ TEST_F(CompressorEditorTest, ADoubleClickIsOneMoreClickInsideItsOwnGesture)
     EXPECT_TRUE(log->Balanced());
 }
 
+TEST_F(CompressorEditorTest, ASwitchAutomatedBetweenItsStepsTurnsOverWithOneClick)
+{
+    struct Case
+    {
+        int control;
+        const bitmaplayout::Strip* strip;
+        double automated; // what the host sets
+        int shownFrame;   // the step it snapped to: 1 off, 2 on
+    };
+    const Case cases[] = {
+        {kAutoRelease, &layout::kPushButton, 0.3, 1},
+        {kAutoRelease, &layout::kPushButton, 0.7, 2},
+        {kIoMetering, &layout::kSwitch, 0.3, 1},
+        {kIoMetering, &layout::kSwitch, 0.7, 2},
+    };
+    for (const Case& c : cases)
+    {
+        const int param = Control(c.control)->ParamIdx();
+        SCOPED_TRACE("parameter " + std::to_string(param) + " at " + std::to_string(c.automated));
+        Controller().setParamNormalized(param, c.automated);
+        w32test::Advance(40);
+        EXPECT_EQ(Frame(c.control, *c.strip), c.shownFrame);
+
+        log->Clear();
+        w32test::Advance(600); // no double click
+        Click(c.control);
+        const double turnedOver = c.shownFrame == 1 ? 1.0 : 0.0;
+        EXPECT_EQ(log->Performed(param), std::vector<double>{turnedOver});
+        EXPECT_EQ(Controller().getParamNormalized(param), turnedOver);
+        w32test::Advance(40);
+        EXPECT_EQ(Frame(c.control, *c.strip), 3 - c.shownFrame);
+    }
+}
+
 TEST_F(CompressorEditorTest, TheMeteringSwitchTogglesAndMovesTheMarker)
 {
     Click(kIoMetering);
@@ -195,4 +236,28 @@ TEST_F(CompressorEditorTest, AMeterWhoseFramesAreAdjacentDrawsFrameOne)
     EXPECT_EQ(
         editorprobe::ShownFrame(w32test::ReadScreen(Window()), place, Strip(layout::kBackground), needle), 1);
 }
+
+// An editor showing moved knobs and switches, meter readings and a hidden threshold marker, changed and
+// built again, beside a second compressor whose editor never was: both are sent the same values and
+// meter readings throughout.
+class CompressorEditorChangeTest : public CompressorEditorTest,
+                                   public ::testing::WithParamInterface<editorprobe::EditorChange>
+{
+};
+
+TEST_P(CompressorEditorChangeTest, LeavesWhatANewEditorHas)
+{
+    editorprobe::FreshEditor<compaaxtest::CompressorHost> fresh;
+    // Threshold -30 dB, the ratio moved, output metering (the marker hidden).
+    SendToBoth(fresh, {{1, 0.5}, {2, 0.4}, {7, 1.0}}, 0.8, 0.4);
+    w32test::Advance(40);
+    ChangeEditor(GetParam(), [&] { SendToBoth(fresh, {{1, 0.25}}, 0.6, 0.7); }); // threshold -40 dB
+    SendToBoth(fresh, {{6, 0.3}, {5, 0.0}}, 0.3, 0.9);
+    w32test::Advance(80);
+
+    ExpectSameAs(fresh);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, CompressorEditorChangeTest,
+                         ::testing::ValuesIn(editorprobe::kEditorChanges), editorprobe::EditorChangeName);
 } // namespace

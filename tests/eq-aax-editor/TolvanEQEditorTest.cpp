@@ -1,6 +1,7 @@
 #include "TolvanEQTestSupport.h"
 
 #include "BitmapEditorFixture.h"
+#include "TolvanEQEditorArtwork.h"
 #include "TolvanEQEditorLayout.h"
 
 #include "IGraphicsWin.h"
@@ -10,8 +11,6 @@
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 namespace layout = TolvanEQEditorLayout;
-
-HINSTANCE TolvanEQModule();
 
 namespace
 {
@@ -32,6 +31,12 @@ int KnobControl(int paramIdx)
 class EqEditorTest : public editorprobe::EditorFixture<eqaaxtest::EqHost>
 {
 protected:
+    void SetUp() override
+    {
+        eqaaxtest::ProvideEditorArtwork();
+        EditorFixture::SetUp();
+    }
+
     int ShownFrame(int controlIdx, const bitmaplayout::Strip& strip)
     {
         return EditorFixture::ShownFrame(controlIdx, layout::kBackground, strip);
@@ -193,4 +198,26 @@ TEST_F(EqEditorTest, AtScaleTwoTheLayoutTakesThe2xSet)
     ASSERT_EQ(doubled->getSize(&size), kResultOk);
     EXPECT_EQ(size.getWidth(), 920) << "the view's size is in unscaled pixels";
 }
+
+// An editor showing moved knobs and a meter reading, changed and built again, beside a second EQ whose
+// editor never was: both are sent the same values and meter readings throughout.
+class EqEditorChangeTest : public EqEditorTest,
+                           public ::testing::WithParamInterface<editorprobe::EditorChange>
+{
+};
+
+TEST_P(EqEditorChangeTest, LeavesWhatANewEditorHas)
+{
+    editorprobe::FreshEditor<eqaaxtest::EqHost> fresh;
+    SendToBoth(fresh, {{12, 0.75}, {2, 0.2}}, 0.8);
+    w32test::Advance(40);
+    ChangeEditor(GetParam(), [&] { SendToBoth(fresh, {{4, 0.9}}, 0.5); });
+    SendToBoth(fresh, {{7, 0.1}}, 0.3);
+    w32test::Advance(80);
+
+    ExpectSameAs(fresh);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, EqEditorChangeTest, ::testing::ValuesIn(editorprobe::kEditorChanges),
+                         editorprobe::EditorChangeName);
 } // namespace

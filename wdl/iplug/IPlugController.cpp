@@ -265,8 +265,11 @@ tresult PLUGIN_API IPlugController::setParamNormalized(ParamID id, ParamValue va
     if (IsParamId(id))
     {
         const int32_t index = static_cast<int32_t>(id);
-        GetParam(index)->SetNormalized(value);
-        SetParameterFromPlug(index, value, true);
+        IParam* param = GetParam(index);
+        param->SetNormalized(value);
+        // The controls show the value the parameter took, not the host's: a switch set between its
+        // steps shows the step it snapped to, and one click turns that over.
+        SetParameterFromPlug(index, param->GetNormalized(), true);
         OnParamChange(index, 0);
     }
     else if (id == kBypassParamId)

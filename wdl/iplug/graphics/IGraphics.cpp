@@ -67,11 +67,7 @@ void IGraphics::Resize(int w, int h)
 {
     width = w;
     height = h;
-    ReleaseMouseCapture();
-    // The controls go: nothing may stay open or pointed at for them.
-    gestures.EndAll();
-    mouseOver = -1;
-    DeleteControls();
+    RemoveAllControls();
     delete drawBitmap;
     delete spareBitmap;
     drawBitmap = nullptr;
@@ -114,6 +110,15 @@ IControl* IGraphics::AttachBackground(int id, const char* name)
     }
     background->SetGraphics(this);
     return background;
+}
+
+void IGraphics::RemoveAllControls()
+{
+    // The controls go: nothing may stay open or pointed at for them.
+    ReleaseMouseCapture();
+    gestures.EndAll();
+    mouseOver = -1;
+    DeleteControls();
 }
 
 int IGraphics::AttachControl(IControl* control)

@@ -93,6 +93,9 @@ public:
     IControl* AttachBackground(int id, const char* name);
     // Takes the control; its index, or -1 (and the control released) when it cannot be kept.
     int AttachControl(IControl* control);
+    // Deletes every control, so that a layout can be built again from nothing; the mouse capture, the
+    // mouse-over and the edit gestures that belonged to them end with them.
+    virtual void RemoveAllControls();
     IControl* GetControl(int index) const { return controls.Get(index); }
     int NControls() const { return controls.GetSize(); }
 

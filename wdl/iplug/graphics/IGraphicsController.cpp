@@ -53,6 +53,17 @@ void IGraphicsController::AttachGraphics(IGraphics* g)
     graphics = g;
 }
 
+IControl* IGraphicsController::GetEditorControl(int index) const
+{
+    return graphics ? graphics->GetControl(index) : nullptr;
+}
+
+void IGraphicsController::SetControlDefaults(IGraphics* g) const
+{
+    for (int i = 0; i < NParams(); ++i)
+        g->SetParameterFromPlug(i, GetParam(i)->GetDefault(), false);
+}
+
 void IGraphicsController::RedrawParamControls()
 {
     if (!graphics)

@@ -27,6 +27,9 @@ public:
     // defaults) and its surface is prepared. An editor attached before is closed and deleted.
     void AttachGraphics(IGraphics* graphics);
     IGraphics* GetGUI() const { return graphics; }
+    // The editor's control at index; null without an editor or when it has no such control (the editor
+    // deletes its controls when it is resized, rebuilt or replaced, so keep the index, not the control).
+    IControl* GetEditorControl(int index) const;
 
     // IPlugController: values to the editor's controls.
     void RedrawParamControls() override;
@@ -53,6 +56,12 @@ public:
     void SetWindowOwner(const IGraphicsView* view) { windowOwner = view; }
     bool OwnsWindow(const IGraphicsView* view) const { return windowOwner == view; }
     int NViews() const { return static_cast<int>(views.size()); }
+
+protected:
+    // Gives the controls of graphics bound to a parameter that parameter's default as their first
+    // value: the value that becomes their default, which Alt-click restores, even when the controls are
+    // made after the parameters moved.
+    void SetControlDefaults(IGraphics* graphics) const;
 
 private:
     void ShowHostContextMenu(IControl* control, IPopupMenu& menu, int paramIdx, int x, int y);

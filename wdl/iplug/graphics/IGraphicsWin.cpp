@@ -449,8 +449,6 @@ void IGraphicsWin::Resize(int w, int h)
         return;
     const int dw = w - Width();
     const int dh = h - Height();
-    // The entry's control is about to be deleted.
-    CloseTextEntry();
     IGraphics::Resize(w, h);
     if (editorWindow)
     {
@@ -461,6 +459,13 @@ void IGraphicsWin::Resize(int w, int h)
         RECT all{0, 0, w, h};
         InvalidateRect(editorWindow, &all, FALSE);
     }
+}
+
+void IGraphicsWin::RemoveAllControls()
+{
+    // The entry's control is about to be deleted.
+    CloseTextEntry();
+    IGraphics::RemoveAllControls();
 }
 
 IPopupMenu* IGraphicsWin::CreateIPopupMenu(IPopupMenu* menu, IRECT* rect)

@@ -41,6 +41,7 @@ public:
     bool DrawScreen(IRECT* rect) override;
     void ForceEndUserEdit() override;
     void Resize(int width, int height) override;
+    void RemoveAllControls() override;
     int ShowMessageBox(const char* text, const char* caption, int type) override;
     IPopupMenu* CreateIPopupMenu(IPopupMenu* menu, IRECT* rect) override;
     void CreateTextEntry(IControl* control, IText* text, IRECT* rect, const char* str,
