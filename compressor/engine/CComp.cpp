@@ -250,6 +250,7 @@ void CComp::tickMeters()
 
     m_peakSinceTick = 0.0;
     m_tickCounter = 0;
+    m_metersTicked = true;
 }
 
 void CComp::flushSmoothingStates()

@@ -130,6 +130,8 @@ public:
     // Any thread. Level: 1 = 0 dB, 0 = -60 dB. Gain reduction: 1 = none, 0 = -20 dB.
     double getLevelMeter() const;
     double getGainReductionMeter() const;
+    // Audio thread: whether the meters have ticked once, so that they read the signal.
+    bool haveMetersTicked() const { return m_metersTicked; }
 
 private:
     struct Slews
@@ -173,6 +175,7 @@ private:
     double m_peakSinceTick = 0.0;
     double m_decayingLevel = 0.0;
     std::int32_t m_tickCounter = 0;
+    bool m_metersTicked = false;
     double m_fastReleaseState = 0.0;
     double m_slowReleaseState = 0.0;
     double m_releaseState = 0.0;

@@ -141,7 +141,9 @@ void MainProcessor::processSlice(juce::AudioBuffer<double>& buffer, int start, i
         buffer.copyFrom(0, start, workBuffer, 0, 0, length);
     }
     levelMeter.store(static_cast<float>(engine.getLevelMeter()));
-    gainReductionMeter.store(static_cast<float>(engine.getGainReductionMeter()));
+    // Before its first tick the engine's reduction reads full: the needle stays at rest until then.
+    if (engine.haveMetersTicked())
+        gainReductionMeter.store(static_cast<float>(engine.getGainReductionMeter()));
 }
 
 void MainProcessor::processBypassed(juce::AudioBuffer<double>& buffer)

@@ -83,9 +83,10 @@ float clampedMeter(double value)
 class MainProcessorTest : public testing::Test
 {
 protected:
-    std::unique_ptr<MainProcessor> make(int blockSize = kBlock, int numChannels = 2)
+    std::unique_ptr<MainProcessor> make(int blockSize = kBlock, int numChannels = 2,
+                                        double sampleRate = kRate)
     {
-        return std::make_unique<MainProcessor>(owner.tree, kRate, blockSize, numChannels);
+        return std::make_unique<MainProcessor>(owner.tree, sampleRate, blockSize, numChannels);
     }
 
     CompressorTree owner;
@@ -432,35 +433,46 @@ INSTANTIATE_TEST_SUITE_P(Bursts, MainProcessorBurstTest,
                                          Burst{std::numeric_limits<double>::infinity(), true},
                                          Burst{-std::numeric_limits<double>::infinity(), false}));
 
-// Meters publish the engine's tick: nothing for the first 1023 samples, the level of a full-scale DC
-// (either sign) at the 1024th.
+// Meters publish the engine's tick: at rest for the first 1023 samples (no level, no reduction), the
+// level of a full-scale DC (either sign) at the 1024th, at any rate and block size.
 TEST_F(MainProcessorTest, MetersChangeEvery1024Samples)
 {
-    for (double dc : {1.0, -1.0})
+    struct Case
     {
-        SCOPED_TRACE(dc);
-        auto processor = make(256);
-        for (int b = 1; b <= 3; ++b)
+        double rate;
+        int block;
+    };
+    for (const auto& c : {Case{48000.0, 256}, Case{44100.0, 256}, Case{44100.0, 1000}})
+        for (double dc : {1.0, -1.0})
         {
-            auto block = constant(2, 256, dc);
+            SCOPED_TRACE(testing::Message() << c.rate << " Hz, blocks of " << c.block << ", dc " << dc);
+            auto processor = make(c.block, 2, c.rate);
+            int processed = 0;
+            while (processed + c.block < 1024)
+            {
+                auto block = constant(2, c.block, dc);
+                processor->process(block);
+                processed += c.block;
+                ASSERT_EQ(processor->getLevelMeter(), 0.0f) << "after " << processed << " samples";
+                ASSERT_EQ(processor->getGainReductionMeter(), 1.0f) << "no reduction until the first tick";
+            }
+            auto block = constant(2, c.block, dc);
             processor->process(block);
-            ASSERT_EQ(processor->getLevelMeter(), 0.0f) << "after " << 256 * b << " samples";
-            ASSERT_EQ(processor->getGainReductionMeter(), 0.0f) << "the engine's start value";
-        }
-        auto block = constant(2, 256, dc);
-        processor->process(block);
-        EXPECT_EQ(processor->getLevelMeter(), 1.0f);
-        const auto firstReduction = processor->getGainReductionMeter();
-        EXPECT_GT(firstReduction, 0.5f);
-        EXPECT_LT(firstReduction, 0.8f) << "about -6 dB of reduction";
+            processed += c.block;
+            EXPECT_EQ(processor->getLevelMeter(), 1.0f);
+            const auto firstReduction = processor->getGainReductionMeter();
+            EXPECT_GT(firstReduction, 0.5f);
+            EXPECT_LT(firstReduction, 0.8f) << "about -6 dB of reduction";
 
-        for (int b = 5; b <= 7; ++b)
-        {
-            block = constant(2, 256, dc);
-            processor->process(block);
-            ASSERT_EQ(processor->getGainReductionMeter(), firstReduction) << "no tick before 2048 samples";
+            while (processed + c.block < 2048)
+            {
+                block = constant(2, c.block, dc);
+                processor->process(block);
+                processed += c.block;
+                ASSERT_EQ(processor->getGainReductionMeter(), firstReduction)
+                    << "no tick before 2048 samples";
+            }
         }
-    }
 }
 
 // Host automation and editor edits arrive on other threads while blocks run; the engine takes them
