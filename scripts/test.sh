@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the unit tests, the plug-ins loaded in the headless host,
-# the threaded framework tests again under ThreadSanitizer and the AAX editors under AddressSanitizer.
+# the threaded framework tests and the analytics again under ThreadSanitizer, and the AAX editors under
+# AddressSanitizer.
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -17,10 +18,16 @@ cmake --build "$repo/build-tsan" --target iplug_tests compressor_engine_tests ip
     aaxwrapper_tests aax_host_tests aax_module_tests
 ctest --test-dir "$repo/build-tsan" --output-on-failure --timeout 600 -j "$(nproc)" -R Thread
 
+# The analytics once more under ThreadSanitizer, with JUCE built for it: their worker threads, the
+# stand-in server's, and instances made and destroyed on a host's thread while the timers run on the
+# message thread.
+cmake -S "$repo" -B "$repo/build-tsan-juce" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DARDIX_SANITIZE=thread
+cmake --build "$repo/build-tsan-juce" --target analytics_tests
+ctest --test-dir "$repo/build-tsan-juce" --output-on-failure --timeout 600 -j "$(nproc)" -L analytics
+
 # The AAX editors of both products once more under AddressSanitizer (no JUCE needed: without it the
 # tests draw stand-in pictures), where controls are deleted and made again while values and meter
-# readings keep arriving. Only these: tests that link tests/common/AllocationCounter.cpp crash under
-# the sanitizer (its malloc runs before the sanitizer is set up).
+# readings keep arriving.
 cmake -S "$repo" -B "$repo/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DARDIX_WITH_JUCE=OFF -DARDIX_SANITIZE=address
 cmake --build "$repo/build-asan" --target eq_aax_editor_tests compressor_aax_editor_tests
 ctest --test-dir "$repo/build-asan" --output-on-failure --timeout 600 -j "$(nproc)" -L aax-editor
