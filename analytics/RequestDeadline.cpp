@@ -3,8 +3,10 @@
 namespace quorindal::analytics
 {
 RequestDeadline::RequestDeadline(std::function<void()> expiry)
-    : onExpiry(std::move(expiry)), thread([this] { run(); })
+    : juce::Thread("CountlyRequestDeadline"), onExpiry(std::move(expiry))
 {
+    // Should it not start, requests are still bounded by their connection time-out and by a stop.
+    startThread();
 }
 
 RequestDeadline::~RequestDeadline()
@@ -14,7 +16,7 @@ RequestDeadline::~RequestDeadline()
         quitting = true;
     }
     changed.notify_all();
-    thread.join();
+    stopThread(-1); // the loop ends as soon as it sees `quitting`
 }
 
 void RequestDeadline::arm(std::chrono::milliseconds limit)

@@ -23,8 +23,8 @@ ProcessDestination& processDestination()
 }
 
 /** Destinations on their way out, each stopped on a thread of its own: a stop waits for a request
-    in flight, and the thread that let the destination go must not. The threads are joined when the
-    last one is done and, at the latest, when JUCE shuts down (this plug-in binary's last instance
+    in flight, and the thread that let the destination go must not. Finished threads are joined when
+    the next one starts and, at the latest, when JUCE shuts down (this plug-in binary's last instance
     and editor are gone), while what a stop uses is still there. */
 class StoppingDestinations : private juce::DeletedAtShutdown
 {
@@ -37,18 +37,28 @@ public:
 
     void add(std::unique_ptr<CountlyDestination> destination)
     {
-        const std::lock_guard<std::mutex> guard(lock);
+        std::unique_lock<std::mutex> guard(lock);
         if (running == 0)
             joinAll();
-        ++running;
-        threads.emplace_back(
-            [this, leaving = destination.release()]
-            {
-                delete leaving; // stops the worker and saves the unsent events
-                const std::lock_guard<std::mutex> doneGuard(lock);
-                --running;
-                stopped.notify_all();
-            });
+        try
+        {
+            threads.emplace_back(
+                [this, leaving = destination.get()]
+                {
+                    delete leaving; // stops the worker and saves the unsent events
+                    const std::lock_guard<std::mutex> doneGuard(lock);
+                    --running;
+                    stopped.notify_all();
+                });
+            destination.release();
+            ++running; // under the lock, so before the thread can count itself out
+        }
+        catch (...)
+        {
+            // No thread to be had: stopped here, then, which waits for a request in flight.
+            guard.unlock();
+            destination.reset();
+        }
     }
 
     bool waitUntilStopped(std::chrono::milliseconds timeout)
