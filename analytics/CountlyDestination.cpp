@@ -46,15 +46,7 @@ CountlyDestination::CountlyDestination(const juce::File& analyticsFolder,
                                        const juce::String& checksumSalt, RequestLimits requestLimits)
     : juce::ThreadedAnalyticsDestination("CountlyAnalyticsThread"), appKey(applicationKey),
       requestUrl(makeRequestUrl(serverUrl)), serverAcceptable(isAcceptableServer(serverUrl)),
-      salt(checksumSalt), limits(requestLimits), user(std::move(userIdentity)), eventsFile(analyticsFolder),
-      requestDeadline(
-          [this]
-          {
-              // Ends the request as a stop would, but leaves later requests free to start.
-              const juce::ScopedLock lock(streamLock);
-              if (currentStream != nullptr)
-                  currentStream->cancel();
-          })
+      salt(checksumSalt), limits(requestLimits), user(std::move(userIdentity)), eventsFile(analyticsFolder)
 {
     if (!serverAcceptable)
         juce::Logger::writeToLog("Analytics are not sent: the server address is not https");
@@ -83,6 +75,14 @@ void CountlyDestination::setSendingAllowed(bool allowed)
     {
         // Computed here, on the message thread, because the display list is not thread-safe.
         metricsParameters.set("metrics", toOneLineJson(getDeviceMetrics()));
+        requestDeadline = std::make_unique<RequestDeadline>(
+            [this]
+            {
+                // Ends the request as a stop would, but leaves later requests free to start.
+                const juce::ScopedLock lock(streamLock);
+                if (currentStream != nullptr)
+                    currentStream->cancel();
+            });
         workerStarted = true;
         sendingAllowed = true;
         startAnalyticsThread(batchPeriodMilliseconds);
@@ -358,7 +358,8 @@ bool CountlyDestination::sendRequest(const juce::StringPairArray& fields)
     }
 
     // Outside the lock, so that stopLoggingEvents and the deadline can cancel it.
-    requestDeadline.arm(std::chrono::milliseconds(limits.timeLimitMilliseconds));
+    if (requestDeadline != nullptr)
+        requestDeadline->arm(std::chrono::milliseconds(limits.timeLimitMilliseconds));
     bool accepted = false;
     if (stream->connect(nullptr))
     {
@@ -367,7 +368,8 @@ bool CountlyDestination::sendRequest(const juce::StringPairArray& fields)
         stream->readIntoMemoryBlock(reply, replyBytesToRead);
         accepted = status >= 200 && status < 300 && reply.toString().containsIgnoreCase("success");
     }
-    requestDeadline.disarm();
+    if (requestDeadline != nullptr)
+        requestDeadline->disarm();
     requestInFlight = false;
     return accepted;
 }

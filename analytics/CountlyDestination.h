@@ -120,7 +120,8 @@ private:
     std::atomic<bool> requestInFlight{false};
     std::atomic<int> retryDelay{batchPeriodMilliseconds};
 
-    // Last, so that it goes first: its thread may still cancel the stream until then.
-    RequestDeadline requestDeadline;
+    // Made with the worker, on the message thread; last, so that it goes first: its thread may
+    // still cancel the stream until then.
+    std::unique_ptr<RequestDeadline> requestDeadline;
 };
 } // namespace quorindal::analytics
