@@ -18,19 +18,24 @@ AnalyticsController::AnalyticsController(const quorindal::analytics::Model& cons
 
 AnalyticsController::~AnalyticsController()
 {
+    bool letGoOfTheDestination = false;
     {
         // Taking the lock waits for a timer callback that is running; none starts after stopTimer.
         const juce::MessageManagerLock messageThreadHeld;
         if (started)
             controller->logEvent(makeInstanceEvent("instance-end"));
         stopTimer();
+        const bool hadDestination = quorindal::analytics::SharedCountlyDestination::find() != nullptr;
         controller.reset();
+        letGoOfTheDestination =
+            hadDestination && quorindal::analytics::SharedCountlyDestination::find() == nullptr;
     }
-    // Without the lock, so that the message thread never waits on the network: the last instance's
-    // destination sends what it can and saves the rest, and a request that outlasts this wait ends in
-    // the background.
-    quorindal::analytics::SharedCountlyDestination::waitForStoppingDestinations(
-        std::chrono::milliseconds(quorindal::analytics::CountlyDestination::stopBudgetMilliseconds));
+    // Only the last instance waits, and without the lock, so that the message thread never waits on the
+    // network: its destination sends what it can and saves the rest, and a request that outlasts this
+    // wait ends in the background.
+    if (letGoOfTheDestination)
+        quorindal::analytics::SharedCountlyDestination::waitForStoppingDestinations(
+            std::chrono::milliseconds(quorindal::analytics::CountlyDestination::stopBudgetMilliseconds));
 }
 
 void AnalyticsController::timerCallback()

@@ -1,6 +1,7 @@
 #include "AnalyticsController.h"
 #include "AnalyticsSession.h"
 #include "AnalyticsTestSupport.h"
+#include "ScopedFileLock.h"
 
 #include <gmock/gmock.h>
 
@@ -166,6 +167,30 @@ TEST_F(AnalyticsControllerTest, AnInstanceIsMadeAtOnceWhileTheServerHoldsTheCras
     const auto destroyStart = std::chrono::steady_clock::now();
     second.reset();
     EXPECT_LE(std::chrono::steady_clock::now() - destroyStart, 100ms) << "not the last instance";
+}
+
+TEST_F(AnalyticsControllerTest, OnlyTheLastInstanceWaitsForItsDestinationToStop)
+{
+    writeConsentFile(true);
+    // Another binary holds the analytics folder: a worker starting now cannot take the stored events,
+    // nor end, until it lets go.
+    auto otherBinary = std::make_unique<quorindal::analytics::ScopedFileLock>(
+        quorindal::analytics::getAnalyticsFolder(), quorindal::analytics::ScopedFileLock::Wait::no);
+    ASSERT_TRUE(otherBinary->isLocked());
+
+    auto last = makeInstance();
+    auto start = std::chrono::steady_clock::now();
+    last.reset();
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 900ms) << "the last one waits for its stop, bounded";
+
+    auto first = makeInstance();
+    auto second = makeInstance();
+    start = std::chrono::steady_clock::now();
+    first.reset();
+    EXPECT_LE(std::chrono::steady_clock::now() - start, 100ms) << "not for an earlier destination's stop";
+
+    otherBinary.reset();
+    second.reset();
 }
 
 TEST_F(AnalyticsControllerTest, InstancesComeAndGoOnAHostThreadWhileTheTimersRunOnTheMessageThread)
