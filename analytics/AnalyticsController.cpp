@@ -1,7 +1,7 @@
 #include "AnalyticsController.h"
 
+#include "AnalyticsLock.h"
 #include "AnalyticsParameters.h"
-#include "SharedCountlyDestination.h"
 
 namespace ardixPluginSuite
 {
@@ -9,37 +9,30 @@ AnalyticsController::AnalyticsController(const quorindal::analytics::Model& cons
                                          const juce::String& name)
     : pluginName(name)
 {
-    // The message thread stands still meanwhile, so no timer of the analytics fires into a half-made
-    // object, and nothing they share changes under it.
-    const juce::MessageManagerLock messageThreadHeld;
+    const quorindal::analytics::ScopedAnalyticsLock lock;
     controller = std::make_unique<quorindal::analytics::Controller>(consentModel, getAnalyticsParameters());
     startTimer(instanceStartDelayMilliseconds);
 }
 
 AnalyticsController::~AnalyticsController()
 {
-    bool letGoOfTheDestination = false;
+    const quorindal::analytics::ScopedAnalyticsLock lock;
+    stopTimer();
+    try
     {
-        // Taking the lock waits for a timer callback that is running; none starts after stopTimer.
-        const juce::MessageManagerLock messageThreadHeld;
         if (started)
             controller->logEvent(makeInstanceEvent("instance-end"));
-        stopTimer();
-        const bool hadDestination = quorindal::analytics::SharedCountlyDestination::find() != nullptr;
-        controller.reset();
-        letGoOfTheDestination =
-            hadDestination && quorindal::analytics::SharedCountlyDestination::find() == nullptr;
     }
-    // Only the last instance waits, and without the lock, so that the message thread never waits on the
-    // network: its destination sends what it can and saves the rest, and a request that outlasts this
-    // wait ends in the background.
-    if (letGoOfTheDestination)
-        quorindal::analytics::SharedCountlyDestination::waitForStoppingDestinations(
-            std::chrono::milliseconds(quorindal::analytics::CountlyDestination::stopBudgetMilliseconds));
+    catch (...)
+    {
+        // Out of memory: the end is lost, and the host goes on.
+    }
+    controller.reset();
 }
 
 void AnalyticsController::timerCallback()
 {
+    const quorindal::analytics::ScopedAnalyticsLock lock;
     if (!started)
         sendInstanceStart();
     stopTimer();
@@ -47,8 +40,15 @@ void AnalyticsController::timerCallback()
 
 void AnalyticsController::sendInstanceStart()
 {
+    const quorindal::analytics::ScopedAnalyticsLock lock;
     if (controller->logEvent(makeInstanceEvent("instance-start")))
         started = true;
+}
+
+bool AnalyticsController::hasStarted() const
+{
+    const quorindal::analytics::ScopedAnalyticsLock lock;
+    return started;
 }
 
 quorindal::analytics::CountlyEvent AnalyticsController::makeInstanceEvent(const juce::String& name) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnalyticsTimer.h"
 #include "Controller.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -14,12 +15,12 @@ namespace ardixPluginSuite
     Reports "instance-start" 30 seconds after the instance was made, or at once when its editor is
     first shown, and "instance-end" when it is destroyed if the start was reported.
 
-    The analytics of every instance in the process share state (the consent files and their
-    observers, juce::Analytics and its one Countly destination) that their timers and the editors
-    touch on the message thread. A VST3 host makes and destroys instances on a thread of its own,
-    beside the plug-in's message thread, so construction and destruction hold the MessageManagerLock:
-    the message thread stands still meanwhile, and is the only other thread that touches them. */
-class AnalyticsController : public juce::Timer
+    A host makes and destroys instances on any thread, in any order, while the timers and the editor
+    run on the message thread, which may be gone, quitting or blocked on the host's call: every entry
+    takes the analytics lock (AnalyticsLock.h), and nothing here waits for the message thread or the
+    network. Destroying the last instance lets go of the process's destination, which stops in the
+    background within its bound; JUCE's shutdown in this binary waits for that stop. */
+class AnalyticsController : public quorindal::analytics::AnalyticsTimer
 {
 public:
     AnalyticsController(const quorindal::analytics::Model& consentModel, const juce::String& pluginName);
@@ -29,7 +30,7 @@ public:
     void timerCallback() override;
     /** Logs "instance-start"; `hasStarted` only turns true if the event was really logged. */
     void sendInstanceStart();
-    bool hasStarted() const { return started; }
+    bool hasStarted() const;
 
     quorindal::analytics::CountlyEvent makeInstanceEvent(const juce::String& name) const;
     quorindal::analytics::Controller& getController() { return *controller; }

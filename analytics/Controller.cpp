@@ -1,21 +1,31 @@
 #include "Controller.h"
 
+#include "AnalyticsLock.h"
 #include "HostCommandLine.h"
 #include "JsonDocument.h"
 #include "SuiteIdentity.h"
+
+#include <regex>
 
 namespace quorindal::analytics
 {
 namespace
 {
-/** True when the text is one JSON value that is neither an object nor an array, which JUCE's parser
-    turns down: as the only element of an array it passes. */
+/** True when the text, white space around it aside, is exactly one JSON number, string, true, false or
+    null: JSON that JUCE's parser turns down, because it reads only objects and arrays. */
 bool isPlainJsonValue(const juce::String& text)
 {
-    juce::var wrapped;
-    if (juce::JSON::parse("[" + text + "]", wrapped).failed() || wrapped.size() != 1)
-        return false;
-    return !wrapped[0].isObject() && !wrapped[0].isArray();
+    const auto trimmed = text.trim();
+    if (trimmed == "true" || trimmed == "false" || trimmed == "null")
+        return true;
+    if (trimmed.startsWithChar('"'))
+    {
+        auto end = trimmed.getCharPointer();
+        juce::var value;
+        return juce::JSON::parseQuotedString(end, value).wasOk() && end.isEmpty();
+    }
+    static const std::regex number("-?(0|[1-9][0-9]*)(\\.[0-9]+)?([eE][-+]?[0-9]+)?");
+    return std::regex_match(trimmed.toStdString(), number);
 }
 } // namespace
 
@@ -25,6 +35,7 @@ Controller::Controller(const Model& modelToCopy, const CountlyParameters& parame
       analyticsFileObserver(analyticsFile, juce::RelativeTime::milliseconds(fileCheckMilliseconds),
                             [this] { reloadConsent(); })
 {
+    const ScopedAnalyticsLock lock;
     // Listening starts only after the stored consent is in, so the load itself changes nothing here.
     reloadConsent();
     countly.setSuspended(model.getConsent() != Model::Consent::granted);
@@ -36,11 +47,22 @@ Controller::Controller(const Model& modelToCopy, const CountlyParameters& parame
 
 Controller::~Controller()
 {
-    countly.setSessionActive(false);
+    const ScopedAnalyticsLock lock;
+    // First, so that no check of the file comes while the rest goes.
+    analyticsFileObserver.stopTimer();
+    try
+    {
+        countly.setSessionActive(false);
+    }
+    catch (...)
+    {
+        // Out of memory: the session's end is lost, and the host goes on.
+    }
 }
 
 void Controller::consentChanged(Model& changedModel)
 {
+    const ScopedAnalyticsLock lock;
     const bool granted = changedModel.getConsent() == Model::Consent::granted;
     if (!granted)
         countly.setSessionActive(false); // logs the end while logging is still on
@@ -52,6 +74,7 @@ void Controller::consentChanged(Model& changedModel)
 
 bool Controller::logEvent(const CountlyEvent& event)
 {
+    const ScopedAnalyticsLock lock;
     return countly.logEvent(event);
 }
 
@@ -62,16 +85,19 @@ void Controller::setUserProperty(const juce::String& name, const juce::String& v
 
 void Controller::startSession()
 {
+    const ScopedAnalyticsLock lock;
     countly.setSessionActive(model.getConsent() == Model::Consent::granted);
 }
 
 void Controller::endSession()
 {
+    const ScopedAnalyticsLock lock;
     countly.setSessionActive(false);
 }
 
 void Controller::reloadConsent()
 {
+    const ScopedAnalyticsLock lock;
     if (!analyticsFile.existsAsFile() || hostCommandLineContains(CountlyController::testAnalyticsSwitch))
         return;
     model.loadFromFile(analyticsFile);

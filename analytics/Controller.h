@@ -20,9 +20,9 @@ struct CountlyParameters
 
     Loads the stored consent, watches "analytics.xml" so that an answer given in any instance, in any
     process, takes effect here, keeps the client suspended while the consent is not granted, saves
-    every change of the consent, and forwards a crash log left by an earlier run. Message thread only,
-    or a thread that holds the MessageManagerLock (a host makes plug-in instances on its own thread
-    while JUCE runs the timers on the plug-in's message thread). */
+    every change of the consent, and forwards a crash log left by an earlier run. Any thread: every
+    entry takes the analytics lock (a host makes and destroys plug-in instances on its own threads,
+    while the observer and the editor run on the message thread). */
 class Controller : public Model::ConsentListener
 {
 public:
@@ -65,6 +65,7 @@ constexpr juce::int64 maximumCrashLogBytes = 64 * 1024;
 
 /** Hands a crash log to the process's Countly destination. The file stays until the report was
     delivered, so a log that cannot be sent now is tried again by a later run. Text that is not JSON
-    stays too; JSON that is a plain value (no object or array) is deleted. */
+    stays too; a document that is one plain JSON value (no object or array) and nothing else is
+    deleted. */
 void uploadCrashLog(const juce::File& crashLog);
 } // namespace quorindal::analytics

@@ -1,5 +1,6 @@
 #include "CountlyController.h"
 
+#include "AnalyticsLock.h"
 #include "HostCommandLine.h"
 
 namespace quorindal::analytics
@@ -8,6 +9,7 @@ CountlyController::CountlyController(const CountlySettings& settings, Clock cloc
     : clock(std::move(clockToUse)), lastSessionTime(clock()),
       user(std::make_shared<UserIdentity>(settings.analyticsFolder)), suspended(settings.startSuspended)
 {
+    const ScopedAnalyticsLock lock;
     if (!hostCommandLineContains(testAnalyticsSwitch))
     {
         destination = std::make_unique<SharedCountlyDestination>(
@@ -17,26 +19,26 @@ CountlyController::CountlyController(const CountlySettings& settings, Clock cloc
     // Starting suspended leaves the shared destination alone: it serves the other instances too,
     // and the owner sets this one's state as soon as it knows the consent.
     if (destination != nullptr && !suspended)
-        destination->get().setSendingAllowed(true);
+        destination->setSendingAllowed(true);
     juce::Analytics::getInstance()->setUserId(user->getUserId());
 }
 
 CountlyController::~CountlyController()
 {
+    const ScopedAnalyticsLock lock;
     stopTimer();
+    destination.reset();
 }
 
 bool CountlyController::logEvent(const CountlyEvent& event)
 {
-    auto* analytics = juce::Analytics::getInstance();
-    if (suspended || analytics->getDestinations().isEmpty())
-        return false;
-    analytics->logEvent(event.key, event.toParameters(), usageEvent);
-    return true;
+    const ScopedAnalyticsLock lock;
+    return !suspended && dispatch(event.key, event.toParameters(), usageEvent);
 }
 
 void CountlyController::setSessionActive(bool active)
 {
+    const ScopedAnalyticsLock lock;
     if (suspended || active == isTimerRunning())
         return;
 
@@ -52,6 +54,7 @@ void CountlyController::setSessionActive(bool active)
 
 void CountlyController::endSession()
 {
+    const ScopedAnalyticsLock lock;
     stopTimer();
     logSessionEvent(sessionEnd, true);
 }
@@ -60,18 +63,21 @@ void CountlyController::setSuspended(bool shouldBeSuspended)
 {
     // Only this client: juce::Analytics is one object for every instance of the process, and
     // suspending it would drop what the others log meanwhile (a session end, say).
+    const ScopedAnalyticsLock lock;
     suspended = shouldBeSuspended;
     if (destination != nullptr)
-        destination->get().setSendingAllowed(!shouldBeSuspended);
+        destination->setSendingAllowed(!shouldBeSuspended);
 }
 
 void CountlyController::timerCallback()
 {
+    const ScopedAnalyticsLock lock;
     logSessionEvent(sessionUpdate, true);
 }
 
 CountlyDestination* CountlyController::getDestination() const
 {
+    const ScopedAnalyticsLock lock;
     return destination != nullptr ? &destination->get() : nullptr;
 }
 
@@ -85,6 +91,18 @@ void CountlyController::logSessionEvent(int eventType, bool withDuration)
         lastSessionTime = now;
         parameters.set(sessionDurationKey, juce::String(juce::roundToInt(sessionDuration.inSeconds())));
     }
-    juce::Analytics::getInstance()->logEvent({}, parameters, eventType);
+    dispatch({}, parameters, eventType);
+}
+
+bool CountlyController::dispatch(const juce::String& name, const juce::StringPairArray& parameters, int eventType)
+{
+    if (destination != nullptr)
+        return destination->logEvent(name, parameters, eventType);
+    // Under "--test-analytics" there is no destination of ours; juce::Analytics may still have others.
+    auto* analytics = juce::Analytics::getInstanceWithoutCreating();
+    if (analytics == nullptr || analytics->getDestinations().isEmpty())
+        return false;
+    analytics->logEvent(name, parameters, eventType);
+    return true;
 }
 } // namespace quorindal::analytics

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "AnalyticsTimer.h"
 #include "CountlyEvent.h"
 #include "SharedCountlyDestination.h"
 #include "UserIdentity.h"
-
-#include <juce_events/juce_events.h>
 
 #include <functional>
 #include <memory>
@@ -23,8 +22,8 @@ struct CountlySettings
 /** The Countly client of one plug-in instance: logs usage events through juce::Analytics and keeps
     the Countly session (a begin, an update every 60 s, an end, each with the seconds since the
     previous one). Suspending it stops this client's new logging, and sending by the process's
-    destination. Message thread only, or a thread that holds the MessageManagerLock. */
-class CountlyController : public juce::Timer
+    destination. Used under the analytics lock (its owner takes it), from any thread. */
+class CountlyController : public AnalyticsTimer
 {
 public:
     using Clock = std::function<juce::Time()>;
@@ -54,6 +53,8 @@ public:
 
 private:
     void logSessionEvent(int eventType, bool withDuration);
+    /** Hands an event to the process's destination; true when one took it. */
+    bool dispatch(const juce::String& name, const juce::StringPairArray& parameters, int eventType);
 
     Clock clock;
     juce::Time lastSessionTime;

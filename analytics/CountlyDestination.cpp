@@ -56,6 +56,8 @@ CountlyDestination::CountlyDestination(const juce::File& analyticsFolder,
 
 CountlyDestination::~CountlyDestination()
 {
+    const auto stopStart = std::chrono::steady_clock::now();
+    saveDeadline = stopStart + std::chrono::milliseconds(saveLockPatienceMilliseconds);
     // A short chance for the worker to send what is queued; pointless while a request is open.
     if (workerStarted && sendingAllowed.load() && !requestInFlight.load())
     {
@@ -64,36 +66,39 @@ CountlyDestination::~CountlyDestination()
         setBatchPeriod(batchPeriodMilliseconds);
     }
     // Cancels an open request, waits for the worker without a time-out (JUCE would kill it at the
-    // end of one) and hands what is left in the queue to saveUnloggedEvents. The cancel ends a
-    // request at once, and its time limit bounds it in any case.
+    // end of one) and hands what is left in the queue to saveUnloggedEvents. The worker's waits are
+    // all bounded: the cancel ends a request at once, and the folder's lock is only ever tried.
     stopAnalyticsThread(-1);
 }
 
 void CountlyDestination::setSendingAllowed(bool allowed)
 {
-    if (allowed && !workerStarted)
-    {
-        // Computed here, on the message thread, because the display list is not thread-safe.
-        metricsParameters.set("metrics", toOneLineJson(getDeviceMetrics()));
-        requestDeadline = std::make_unique<RequestDeadline>(
-            [this]
-            {
-                // Ends the request as a stop would, but leaves later requests free to start.
-                const juce::ScopedLock lock(streamLock);
-                if (currentStream != nullptr)
-                    currentStream->cancel();
-            });
-        workerStarted = true;
-        sendingAllowed = true;
-        startAnalyticsThread(batchPeriodMilliseconds);
-        return;
-    }
-    if (allowed && !sendingAllowed.load())
+    if (allowed && workerStarted && !sendingAllowed.load())
     {
         retryDelay = batchPeriodMilliseconds;
         setBatchPeriod(batchPeriodMilliseconds);
     }
     sendingAllowed = allowed;
+    if (allowed && juce::MessageManager::existsAndIsCurrentThread())
+        startWorker();
+}
+
+void CountlyDestination::startWorker()
+{
+    if (workerStarted || !sendingAllowed.load())
+        return;
+    // Here, on the message thread, because the display list is not thread-safe.
+    metricsParameters.set("metrics", toOneLineJson(getDeviceMetrics()));
+    requestDeadline = std::make_unique<RequestDeadline>(
+        [this]
+        {
+            // Ends the request as a stop would, but leaves later requests free to start.
+            const juce::ScopedLock lock(streamLock);
+            if (currentStream != nullptr)
+                currentStream->cancel();
+        });
+    workerStarted = true;
+    startAnalyticsThread(batchPeriodMilliseconds);
 }
 
 bool CountlyDestination::setPendingCrash(const JsonValue& report, const juce::File& source)
@@ -206,8 +211,17 @@ void CountlyDestination::saveUnloggedEvents(const std::deque<AnalyticsEvent>& ev
         static_cast<size_t>(juce::jlimit(0, static_cast<int>(events.size()), eventsDelivered));
     if (delivered == events.size())
         return;
-    const auto result =
-        eventsFile.save({events.begin() + static_cast<std::ptrdiff_t>(delivered), events.end()});
+    juce::Result result = juce::Result::ok();
+    try
+    {
+        result = eventsFile.save({events.begin() + static_cast<std::ptrdiff_t>(delivered), events.end()},
+                                 saveDeadline);
+    }
+    catch (...)
+    {
+        // Out of memory, say: this runs inside a destructor, which must not throw.
+        result = juce::Result::fail("Out of memory");
+    }
     if (result.failed())
     {
         juce::Logger::writeToLog("Failed to save analytics events. Reason:");
@@ -217,7 +231,8 @@ void CountlyDestination::saveUnloggedEvents(const std::deque<AnalyticsEvent>& ev
 
 void CountlyDestination::restoreUnloggedEvents(std::deque<AnalyticsEvent>& events)
 {
-    events = eventsFile.takeAll();
+    events = eventsFile.takeAll(std::chrono::steady_clock::now() +
+                                std::chrono::milliseconds(restoreLockPatienceMilliseconds));
 }
 
 void CountlyDestination::sendPendingCrash()
@@ -237,7 +252,7 @@ void CountlyDestination::sendPendingCrash()
 
     // The other plug-in binary, or another process, may hold the same report: whoever holds the
     // file's lock sends it, and a file that is gone was delivered already.
-    const ScopedFileLock fileLock(source, ScopedFileLock::Wait::no);
+    const ScopedFileLock fileLock(source);
     if (!fileLock.isLocked())
     {
         if (!source.existsAsFile())

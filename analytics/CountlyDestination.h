@@ -36,15 +36,22 @@ public:
     CountlyDestination(const juce::File& analyticsFolder, std::shared_ptr<UserIdentity> user,
                        const juce::String& appKey, const juce::URL& serverUrl, const juce::String& salt,
                        RequestLimits limits = RequestLimits());
-    /** Flushes briefly, cancels an open request, waits for the worker to end and saves what is left.
-        The worker is never killed (a thread killed inside the HTTP client can leave it locked for the
-        rest of the process), so this can take as long as the request's time limit; a host's thread
-        goes through SharedCountlyDestination, which bounds its own wait. */
+    /** Flushes briefly, cancels an open request, waits for the worker to end and saves what is left,
+        all within stopBudgetMilliseconds: every wait of the worker is bounded, and events that cannot
+        be saved in time into "events.json" go to a file of their own beside it (EventsFile::save). The
+        worker is never killed: a thread killed inside the HTTP client can leave it locked for the rest
+        of the process. */
     ~CountlyDestination() override;
 
-    /** Message thread. The worker starts the first time sending is allowed. */
+    /** Under the analytics lock. The worker starts the first time sending is allowed on the message
+        thread, which the device metrics need (the display list is the message thread's); allowed on
+        another thread, it waits for startWorker(). */
     void setSendingAllowed(bool allowed);
     bool isSendingAllowed() const { return sendingAllowed.load(); }
+    /** Message thread, under the analytics lock: starts the worker if sending is allowed. */
+    void startWorker();
+    /** Sending is allowed but the worker has not started yet. Under the analytics lock. */
+    bool isWaitingForWorker() const { return sendingAllowed.load() && !workerStarted; }
 
     /** A crash report to send before the next batch; `source` is deleted once it was delivered, by
         whichever plug-in binary delivers it. Taken only once in this destination's life: false when
@@ -75,7 +82,13 @@ public:
     static constexpr int maximumRetryDelayMilliseconds = 5 * 60 * 1000;
     static constexpr int replyBytesToRead = 128;
     static constexpr int flushMilliseconds = 50;
+    /** How long a stop may take, from the destructor's start to the unsent events on disk. */
     static constexpr int stopBudgetMilliseconds = 1050;
+    /** From the stop's start, how long saving may wait for the analytics folder's lock. */
+    static constexpr int saveLockPatienceMilliseconds = 750;
+    /** How long the worker waits for that lock to take in the stored events when it starts; they stay
+        on disk for later if it cannot. */
+    static constexpr int restoreLockPatienceMilliseconds = 2000;
 
 private:
     void saveUnloggedEvents(const std::deque<AnalyticsEvent>& events) override;
@@ -102,9 +115,12 @@ private:
     bool stopped = false;
     std::unique_ptr<juce::WebInputStream> currentStream;
 
-    // Set on the message thread before the worker starts, read-only after.
+    // Set under the analytics lock before the worker starts, read-only after.
     juce::StringPairArray metricsParameters;
     bool workerStarted = false;
+
+    // Set by the destructor for the save that ends the stop.
+    std::chrono::steady_clock::time_point saveDeadline;
 
     // Worker thread: how many events at the front of the batch went out before a later part of it
     // failed. JUCE offers the same batch again (with newer events after it), so they are skipped then,

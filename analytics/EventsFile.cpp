@@ -3,6 +3,10 @@
 #include "JsonDocument.h"
 #include "ScopedFileLock.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+
 namespace quorindal::analytics
 {
 namespace
@@ -24,6 +28,17 @@ juce::StringPairArray parametersFromJson(const juce::Array<JsonValue>& pairs)
         parameters.set(pair.getString("key", {}), pair.getString("value", {}));
     return parameters;
 }
+
+// JUCE reports modification times in whole seconds here; files written within one would tie.
+juce::int64 modifiedNanoseconds(const juce::File& file)
+{
+    struct stat status
+    {
+    };
+    if (::stat(file.getFullPathName().toRawUTF8(), &status) != 0)
+        return 0;
+    return static_cast<juce::int64>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+}
 } // namespace
 
 EventsFile::EventsFile(const juce::File& analyticsFolder)
@@ -31,30 +46,68 @@ EventsFile::EventsFile(const juce::File& analyticsFolder)
 {
 }
 
+juce::Array<juce::File> EventsFile::getSeparateFiles() const
+{
+    auto files = folder.findChildFiles(juce::File::findFiles, false, "events-*.json");
+    std::stable_sort(files.begin(), files.end(),
+                     [](const juce::File& a, const juce::File& b)
+                     {
+                         const auto aTime = modifiedNanoseconds(a), bTime = modifiedNanoseconds(b);
+                         return aTime != bTime ? aTime < bTime : a.getFileName() < b.getFileName();
+                     });
+    return files;
+}
+
+juce::Result EventsFile::save(const std::deque<Event>& events, std::chrono::steady_clock::time_point deadline) const
+{
+    ScopedFileLock lock(folder, deadline);
+    if (!lock.isLocked())
+    {
+        // Another process holds the folder: these go beside the file, for whoever takes it next.
+        auto own = events;
+        keepNewest(own);
+        const auto separate = folder.getChildFile("events-" + juce::Uuid().toDashedString() + ".json");
+        return JsonDocument(toJson(own)).writeToFile(separate);
+    }
+    auto all = read(file);
+    all.insert(all.end(), events.begin(), events.end());
+    keepNewest(all);
+    return JsonDocument(toJson(all)).writeToFile(file);
+}
+
 juce::Result EventsFile::save(const std::deque<Event>& events) const
 {
-    ScopedFileLock lock(folder, ScopedFileLock::Wait::untilLocked);
-    auto all = read();
-    all.insert(all.end(), events.begin(), events.end());
-    while (all.size() > maximumEvents)
-        all.pop_front();
-    return JsonDocument(toJson(all)).writeToFile(file);
+    return save(events, std::chrono::steady_clock::now() + std::chrono::milliseconds(lockPatienceMilliseconds));
+}
+
+std::deque<EventsFile::Event> EventsFile::takeAll(std::chrono::steady_clock::time_point deadline) const
+{
+    ScopedFileLock lock(folder, deadline);
+    if (!lock.isLocked())
+        return {};
+    auto events = read(file);
+    file.deleteFile();
+    for (const auto& separate : getSeparateFiles())
+    {
+        auto more = read(separate);
+        events.insert(events.end(), more.begin(), more.end());
+        separate.deleteFile();
+    }
+    keepNewest(events);
+    return events;
 }
 
 std::deque<EventsFile::Event> EventsFile::takeAll() const
 {
-    ScopedFileLock lock(folder, ScopedFileLock::Wait::untilLocked);
-    auto events = read();
-    file.deleteFile();
-    return events;
+    return takeAll(std::chrono::steady_clock::now() + std::chrono::milliseconds(lockPatienceMilliseconds));
 }
 
-std::deque<EventsFile::Event> EventsFile::read() const
+std::deque<EventsFile::Event> EventsFile::read(const juce::File& source)
 {
-    if (!file.existsAsFile())
+    if (!source.existsAsFile())
         return {};
 
-    const JsonDocument document(file);
+    const JsonDocument document(source);
     if (!document.wasOk())
     {
         juce::Logger::writeToLog("Failed to parse events");
@@ -62,6 +115,12 @@ std::deque<EventsFile::Event> EventsFile::read() const
         return {};
     }
     return fromJson(document.getRoot());
+}
+
+void EventsFile::keepNewest(std::deque<Event>& events)
+{
+    while (events.size() > maximumEvents)
+        events.pop_front();
 }
 
 JsonValue EventsFile::toJson(const std::deque<Event>& events)

@@ -4,6 +4,7 @@
 
 #include <juce_analytics/juce_analytics.h>
 
+#include <chrono>
 #include <deque>
 
 namespace quorindal::analytics
@@ -12,7 +13,12 @@ namespace quorindal::analytics
 
     Every plug-in binary in every process shares the one file, so each change is made under a lock
     on the analytics folder: saving adds to what the file holds instead of replacing it, and taking
-    reads and deletes in one step. The file is always replaced whole through a rename. */
+    reads and deletes in one step. The file is always replaced whole through a rename.
+
+    The lock is never waited for beyond a deadline, as another process may hold it for as long as it
+    likes. Events that cannot be added in time go to a file of their own beside it, "events-<random
+    id>.json" in the same format, written whole through a rename without the lock; taking takes those
+    in too. */
 class EventsFile
 {
 public:
@@ -21,14 +27,23 @@ public:
     /** The oldest events are dropped beyond this many, so that a server that is gone for good cannot
         make the file grow without end. */
     static constexpr size_t maximumEvents = 1000;
+    /** How long save() and takeAll() without a deadline wait for the folder's lock. */
+    static constexpr int lockPatienceMilliseconds = 2000;
 
     explicit EventsFile(const juce::File& analyticsFolder);
 
     juce::File getFile() const { return file; }
+    /** The files of events saved without the lock, oldest first. */
+    juce::Array<juce::File> getSeparateFiles() const;
 
-    /** Appends `events` after those already stored. */
+    /** Appends `events` after those already stored, or, when the folder's lock cannot be had by
+        `deadline`, writes them to a file of their own. */
+    juce::Result save(const std::deque<Event>& events, std::chrono::steady_clock::time_point deadline) const;
     juce::Result save(const std::deque<Event>& events) const;
-    /** The stored events, in order; the file is deleted whether or not it could be read. */
+    /** The stored events, in order: "events.json", then the separate files, oldest first. The files are
+        deleted whether or not they could be read. Nothing, and nothing deleted, when the folder's lock
+        cannot be had by `deadline`. */
+    std::deque<Event> takeAll(std::chrono::steady_clock::time_point deadline) const;
     std::deque<Event> takeAll() const;
 
     static JsonValue toJson(const std::deque<Event>& events);
@@ -36,8 +51,9 @@ public:
     static std::deque<Event> fromJson(const JsonValue& root);
 
 private:
-    /** The stored events, or none (logged) when the file exists but is not JSON. */
-    std::deque<Event> read() const;
+    /** The events stored in `source`, or none (logged) when the file exists but is not JSON. */
+    static std::deque<Event> read(const juce::File& source);
+    static void keepNewest(std::deque<Event>& events);
 
     juce::File folder;
     juce::File file;

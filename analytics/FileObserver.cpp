@@ -1,5 +1,7 @@
 #include "FileObserver.h"
 
+#include "AnalyticsLock.h"
+
 #include <sys/stat.h>
 
 namespace quorindal
@@ -22,6 +24,7 @@ FileObserver::~FileObserver()
 
 void FileObserver::timerCallback()
 {
+    const analytics::ScopedAnalyticsLock lock;
     const auto now = readStamp();
     if (now == lastSeen)
         return;

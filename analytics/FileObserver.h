@@ -1,6 +1,8 @@
 #pragma once
 
-#include <juce_events/juce_events.h>
+#include "AnalyticsTimer.h"
+
+#include <juce_core/juce_core.h>
 
 #include <functional>
 
@@ -10,8 +12,8 @@ namespace quorindal
 
     A change is any difference from what the previous check saw: the modification time to the
     nanosecond, the file's identity (a replace through a rename makes a new file) or its size, and
-    the file appearing or going. */
-class FileObserver : public juce::Timer
+    the file appearing or going. The checks run on the message thread, under the analytics lock. */
+class FileObserver : public analytics::AnalyticsTimer
 {
 public:
     /** Takes the file's state now; checking starts with start(), once whatever `onChange` calls is

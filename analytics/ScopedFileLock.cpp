@@ -7,25 +7,39 @@
 
 namespace quorindal::analytics
 {
-ScopedFileLock::ScopedFileLock(const juce::File& fileOrFolder, Wait wait) : path(fileOrFolder)
+ScopedFileLock::ScopedFileLock(const juce::File& fileOrFolder) : path(fileOrFolder)
 {
     handle = ::open(path.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
-    if (handle < 0)
-        return;
+    if (handle >= 0)
+        tryLock();
+}
 
-    // flock, not fcntl: fcntl locks belong to the process and would not keep out a second plug-in binary.
-    const auto operation = LOCK_EX | (wait == Wait::no ? LOCK_NB : 0);
-    int result = 0;
-    do
-        result = ::flock(handle, operation);
-    while (result != 0 && errno == EINTR);
-    locked = result == 0;
+ScopedFileLock::ScopedFileLock(const juce::File& fileOrFolder, std::chrono::steady_clock::time_point deadline)
+    : ScopedFileLock(fileOrFolder)
+{
+    while (handle >= 0 && !locked && std::chrono::steady_clock::now() < deadline &&
+           !juce::Thread::currentThreadShouldExit())
+    {
+        juce::Thread::sleep(retryMilliseconds);
+        tryLock();
+    }
 }
 
 ScopedFileLock::~ScopedFileLock()
 {
     if (handle >= 0)
         ::close(handle); // releases the lock
+}
+
+bool ScopedFileLock::tryLock()
+{
+    // flock, not fcntl: fcntl locks belong to the process and would not keep out a second plug-in binary.
+    int result = 0;
+    do
+        result = ::flock(handle, LOCK_EX | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    locked = result == 0;
+    return locked;
 }
 
 bool ScopedFileLock::pathStillNamesLockedFile() const

@@ -11,9 +11,15 @@ namespace quorindal::analytics
 
     juce::Analytics hands every event to every destination it has, so one destination per plug-in
     instance would send each event once per instance. The first reference makes the destination and
-    adds it to juce::Analytics; the last one takes it out and has it stopped on a thread of its own
-    (see waitForStoppingDestinations). Message thread only, or a thread that holds the
-    MessageManagerLock. */
+    adds it to juce::Analytics; the last one takes it out and has it stopped on a thread of its own, so
+    that no instance's destruction waits for it. The stop is bounded (CountlyDestination's destructor),
+    and JUCE's shutdown in this binary waits for it, before anything it uses can go.
+
+    Should JUCE shut down while instances still hold references (a host that releases a VST3 component
+    before it terminates the edit controller), the destination outlives juce::Analytics: events go to
+    it directly, and the last reference stops it where it lets go.
+
+    Every operation takes the analytics lock. */
 class SharedCountlyDestination
 {
 public:
@@ -27,14 +33,19 @@ public:
     /** The identity whose id and properties the destination sends. */
     std::shared_ptr<UserIdentity> getUser() const { return user; }
 
+    /** Allows or stops sending. The destination's worker starts on the message thread; from another
+        thread it is started there at the next turn of the message loop. */
+    void setSendingAllowed(bool allowed);
+    /** Logs an event through juce::Analytics, or straight to the destination once JUCE has shut down;
+        true when it was queued. */
+    bool logEvent(const juce::String& name, const juce::StringPairArray& parameters, int eventType);
+
     /** The live destination of this process, or null. */
     static CountlyDestination* find();
 
     /** Waits until the destinations that the last references let go have stopped and saved what they
-        could not send, or until `timeout` passed; true when they had. Any thread; call it without the
-        MessageManagerLock, so that the message thread never waits on the network. A destination
-        still busy with a request then finishes in the background, and at the latest when the plug-in
-        binary is unloaded. */
+        could not send, or until `timeout` passed; true when they had. Any thread, without the analytics
+        lock. */
     static bool waitForStoppingDestinations(std::chrono::milliseconds timeout);
 
     SharedCountlyDestination(const SharedCountlyDestination&) = delete;

@@ -1,6 +1,7 @@
 #include "AnalyticsController.h"
 #include "AnalyticsSession.h"
 #include "AnalyticsTestSupport.h"
+#include "EventsFile.h"
 #include "ScopedFileLock.h"
 
 #include <gmock/gmock.h>
@@ -20,6 +21,7 @@ namespace
 using namespace analyticsTest;
 using ardixPluginSuite::AnalyticsController;
 using ardixPluginSuite::AnalyticsSession;
+using quorindal::analytics::SharedCountlyDestination;
 using quorindal::analytics::Model;
 using Consent = Model::Consent;
 using namespace std::chrono_literals;
@@ -169,28 +171,82 @@ TEST_F(AnalyticsControllerTest, AnInstanceIsMadeAtOnceWhileTheServerHoldsTheCras
     EXPECT_LE(std::chrono::steady_clock::now() - destroyStart, 100ms) << "not the last instance";
 }
 
-TEST_F(AnalyticsControllerTest, OnlyTheLastInstanceWaitsForItsDestinationToStop)
+TEST_F(AnalyticsControllerTest, NoInstanceWaitsForTheStopWhichEndsWithinItsBoundWhileAnotherProcessHoldsTheFolder)
 {
     writeConsentFile(true);
-    // Another binary holds the analytics folder: a worker starting now cannot take the stored events,
-    // nor end, until it lets go.
-    auto otherBinary = std::make_unique<quorindal::analytics::ScopedFileLock>(
-        quorindal::analytics::getAnalyticsFolder(), quorindal::analytics::ScopedFileLock::Wait::no);
-    ASSERT_TRUE(otherBinary->isLocked());
+    // Another process holds the analytics folder, for as long as it likes: the worker cannot take in
+    // the stored events, nor save into "events.json".
+    const auto folder = quorindal::analytics::getAnalyticsFolder();
+    auto otherProcess = std::make_unique<quorindal::analytics::ScopedFileLock>(folder);
+    ASSERT_TRUE(otherProcess->isLocked());
 
     auto last = makeInstance();
+    showEditor(*last).reset(); // a start, a session's begin and end: events to keep
     auto start = std::chrono::steady_clock::now();
     last.reset();
-    EXPECT_GE(std::chrono::steady_clock::now() - start, 900ms) << "the last one waits for its stop, bounded";
+    EXPECT_LE(std::chrono::steady_clock::now() - start, 500ms) << "not even the last instance waits";
+    // What JUCE's shutdown waits for in a plug-in. A hang would show as seconds.
+    EXPECT_TRUE(SharedCountlyDestination::waitForStoppingDestinations(3s));
+    EXPECT_LE(std::chrono::steady_clock::now() - start,
+              std::chrono::milliseconds(quorindal::analytics::CountlyDestination::stopBudgetMilliseconds) + 500ms);
 
-    auto first = makeInstance();
-    auto second = makeInstance();
-    start = std::chrono::steady_clock::now();
-    first.reset();
-    EXPECT_LE(std::chrono::steady_clock::now() - start, 100ms) << "not for an earlier destination's stop";
+    const quorindal::analytics::EventsFile events(folder);
+    EXPECT_FALSE(events.getFile().exists());
+    EXPECT_EQ(events.getSeparateFiles().size(), 1) << "kept beside it, for a later start";
+    otherProcess.reset();
+    std::vector<int> types;
+    for (const auto& event : events.takeAll())
+        types.push_back(event.eventType);
+    EXPECT_THAT(types, testing::ElementsAre(usageEvent, sessionBegin, sessionEnd, usageEvent));
+}
 
-    otherBinary.reset();
-    second.reset();
+TEST_F(AnalyticsControllerTest, AHostThreadMakesAndDestroysInstancesWhileTheMessageThreadIsBlocked)
+{
+    // The message thread may be a host's UI thread that waits for the very thread that makes an
+    // instance, or JUCE's own thread busy elsewhere: nothing here may wait for it.
+    writeConsentFile(true);
+    auto resident = makeInstance();
+    std::atomic<bool> hostStarted{false}, hostDone{false}, doneWhileBlocked{false};
+    std::chrono::steady_clock::duration made{}, destroyed{};
+    std::thread host(
+        [&]
+        {
+            while (!hostStarted.load())
+                std::this_thread::sleep_for(1ms);
+            juce::ValueTree settings{"Analytics"};
+            Model model{settings};
+            auto start = std::chrono::steady_clock::now();
+            auto instance = std::make_unique<AnalyticsController>(model, "Quorindal Tolvan EQ");
+            made = std::chrono::steady_clock::now() - start;
+            start = std::chrono::steady_clock::now();
+            instance.reset();
+            destroyed = std::chrono::steady_clock::now() - start;
+            hostDone = true;
+        });
+
+    std::atomic<bool> callbackRan{false};
+    juce::MessageManager::callAsync(
+        [&]
+        {
+            // Blocked inside a callback for a few seconds, or until the host thread is done.
+            hostStarted = true;
+            const auto giveUp = std::chrono::steady_clock::now() + 5s;
+            while (!hostDone.load() && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(1ms);
+            doneWhileBlocked = hostDone.load();
+            callbackRan = true;
+        });
+    // Then the loop runs again, so that a host thread that did wait can finish.
+    const auto giveUp = std::chrono::steady_clock::now() + 20s;
+    while (!(callbackRan.load() && hostDone.load()) && std::chrono::steady_clock::now() < giveUp)
+        if (!juce::dispatchNextMessageOnSystemQueue(true))
+            std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(hostDone.load());
+    host.join();
+
+    EXPECT_TRUE(doneWhileBlocked.load()) << "the host thread waited for the message thread";
+    EXPECT_LE(made, 1s);
+    EXPECT_LE(destroyed, 1s);
 }
 
 TEST_F(AnalyticsControllerTest, InstancesComeAndGoOnAHostThreadWhileTheTimersRunOnTheMessageThread)

@@ -231,6 +231,11 @@ TEST_F(ControllerTest, AnUnreadableOrOversizedCrashLogStays)
     };
     const Case cases[] = {
         {"not json", "Failed to parse crash log properly... "},
+        // Text that only begins with a JSON value is not JSON either.
+        {"1] x", "Failed to parse crash log properly... "},
+        {"false alarm", "Failed to parse crash log properly... "},
+        {"\"boom\" at 3", "Failed to parse crash log properly... "},
+        {"12abc", "Failed to parse crash log properly... "},
         {"\"" + juce::String::repeatedString("x", 70000) + "\"", "Crash log too big to upload: 70002 bytes"},
     };
     for (const auto& c : cases)
@@ -248,7 +253,7 @@ TEST_F(ControllerTest, AnUnreadableOrOversizedCrashLogStays)
 TEST_F(ControllerTest, ACrashLogThatIsAPlainValueIsDeletedOnce)
 {
     writeConsentFile(true);
-    for (const char* text : {"0", "false", "\"\"", "null", "12", "\"boom\""})
+    for (const char* text : {"0", "false", "\"\"", "null", "12", "\"boom\"", " -1.5e3\r\n", "\"a \\\" b\""})
     {
         writeCrashLog(text);
         ScopedLogCapture log;

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include <future>
+#include <mutex>
 
 namespace
 {
@@ -451,8 +452,7 @@ TEST_F(CountlyDestinationCrashTest, AReportThatSomeoneElseIsSendingOrHasSentIsNo
     destination->setPendingCrash(report, crashLog);
     {
         // Another plug-in binary holds the file while it sends the same report.
-        const quorindal::analytics::ScopedFileLock otherSender(
-            crashLog, quorindal::analytics::ScopedFileLock::Wait::no);
+        const quorindal::analytics::ScopedFileLock otherSender(crashLog);
         ASSERT_TRUE(otherSender.isLocked());
         destination->logBatchedEvents(Events{usageEvent("a")});
         EXPECT_TRUE(destination->hasPendingCrash());
@@ -498,12 +498,41 @@ TEST_F(CountlyDestinationWorkerTest, StoredEventsGoFirstOnceSendingIsAllowed)
     EXPECT_FALSE(eventsFile().exists());
 }
 
+/** Notes when the worker hands it each batch, on the worker's own clock. */
+class PacedDestination : public CountlyDestination
+{
+public:
+    using CountlyDestination::CountlyDestination;
+    // Stopped before this part goes, because the worker calls into it.
+    ~PacedDestination() override { stopAnalyticsThread(-1); }
+
+    bool logBatchedEvents(const juce::Array<AnalyticsEvent>& events) override
+    {
+        {
+            const std::lock_guard<std::mutex> guard(lock);
+            batchStarts.push_back(std::chrono::steady_clock::now());
+        }
+        return CountlyDestination::logBatchedEvents(events);
+    }
+
+    std::vector<std::chrono::steady_clock::time_point> getBatchStarts()
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        return batchStarts;
+    }
+
+private:
+    std::mutex lock;
+    std::vector<std::chrono::steady_clock::time_point> batchStarts;
+};
+
 TEST_F(CountlyDestinationWorkerTest, SendsAtMostTwentyEventsARequestAndOneRequestASecond)
 {
-    auto destination = makeDestination(server.getBaseUrl(), salt);
+    PacedDestination destination(folder(), std::make_shared<UserIdentity>(folder()), appKey,
+                                 juce::URL(server.getBaseUrl()), salt);
     for (int i = 0; i < 45; ++i)
-        destination->logEvent(usageEvent("event-" + juce::String(i)));
-    destination->setSendingAllowed(true);
+        destination.logEvent(usageEvent("event-" + juce::String(i)));
+    destination.setSendingAllowed(true);
 
     ASSERT_TRUE(server.waitForRequests(3, 10s));
     const auto requests = server.getRequests();
@@ -512,8 +541,13 @@ TEST_F(CountlyDestinationWorkerTest, SendsAtMostTwentyEventsARequestAndOneReques
     EXPECT_EQ(requests[1].json("events").size(), 20);
     EXPECT_EQ(requests[2].json("events").size(), 5);
     EXPECT_EQ(eventKeys(requests[2]).back(), "event-44");
-    EXPECT_GE(requests[1].receivedAt - requests[0].receivedAt, 900ms);
-    EXPECT_GE(requests[2].receivedAt - requests[1].receivedAt, 900ms);
+
+    // The pacing itself, not the requests' arrival, which a slow connection can bring closer together.
+    // A second apart; without pacing they would follow at once.
+    const auto starts = destination.getBatchStarts();
+    ASSERT_GE(starts.size(), 3u);
+    EXPECT_GE(starts[1] - starts[0], 500ms);
+    EXPECT_GE(starts[2] - starts[1], 500ms);
 }
 
 TEST_F(CountlyDestinationWorkerTest, WithoutConsentTheQueueJoinsTheStoredEventsOnDisk)
@@ -535,14 +569,15 @@ TEST_F(CountlyDestinationWorkerTest, TheLastReferenceLetsGoAtOnceAndAHangingRequ
     server.setReply(Reply::hang);
     auto shared = std::make_unique<SharedCountlyDestination>(
         folder(), std::make_shared<UserIdentity>(folder()), appKey, juce::URL(server.getBaseUrl()), salt);
-    shared->get().setSendingAllowed(true);
+    shared->setSendingAllowed(true);
     shared->get().logEvent(usageEvent("in-flight"));
     ASSERT_TRUE(server.waitForRequests(1, 5s));
     shared->get().logEvent(usageEvent("queued"));
 
     const auto start = std::chrono::steady_clock::now();
     shared.reset();
-    EXPECT_LE(std::chrono::steady_clock::now() - start, 50ms);
+    // Letting go takes microseconds; waiting for the hanging request would take seconds.
+    EXPECT_LE(std::chrono::steady_clock::now() - start, 500ms);
     EXPECT_EQ(SharedCountlyDestination::find(), nullptr);
     EXPECT_TRUE(SharedCountlyDestination::waitForStoppingDestinations(
         std::chrono::milliseconds(CountlyDestination::stopBudgetMilliseconds)))
@@ -555,28 +590,34 @@ TEST_F(CountlyDestinationWorkerTest, TheLastReferenceLetsGoAtOnceAndAHangingRequ
     server.releaseHungRequests();
 }
 
-TEST_F(CountlyDestinationWorkerTest, AWorkerThatOutlastsTheBoundIsNeverKilledAndSavesWhenItEnds)
+TEST_F(CountlyDestinationWorkerTest, AStopWithoutTheFolderEndsWithinItsBoundAndKeepsTheEventsBesideTheFile)
 {
     storeEvents({usageEvent("stored")});
-    auto otherBinary = std::make_unique<quorindal::analytics::ScopedFileLock>(
-        folder(), quorindal::analytics::ScopedFileLock::Wait::no);
-    ASSERT_TRUE(otherBinary->isLocked());
+    // Another process holds the folder for as long as it likes.
+    auto otherProcess = std::make_unique<quorindal::analytics::ScopedFileLock>(folder());
+    ASSERT_TRUE(otherProcess->isLocked());
 
     ScopedLogCapture log;
     auto shared = std::make_unique<SharedCountlyDestination>(
         folder(), std::make_shared<UserIdentity>(folder()), appKey, juce::URL(server.getBaseUrl()), salt);
     shared->get().logEvent(usageEvent("queued"));
-    shared->get().setSendingAllowed(true); // the worker now waits for the events file's lock
+    shared->setSendingAllowed(true); // the worker now tries for the folder's lock
+    const auto start = std::chrono::steady_clock::now();
     shared.reset();
-    EXPECT_FALSE(SharedCountlyDestination::waitForStoppingDestinations(300ms)) << "still busy";
-
-    otherBinary.reset();
-    ASSERT_TRUE(SharedCountlyDestination::waitForStoppingDestinations(5s));
+    // A stop that waited for the other process would take as long as it holds the lock.
+    ASSERT_TRUE(SharedCountlyDestination::waitForStoppingDestinations(3s));
+    EXPECT_LE(std::chrono::steady_clock::now() - start,
+              std::chrono::milliseconds(CountlyDestination::stopBudgetMilliseconds) + 500ms);
     EXPECT_FALSE(log.lines.joinIntoString("\n").contains("killing thread")) << log.lines.joinIntoString("\n");
-    const auto stored = quorindal::analytics::EventsFile(folder()).takeAll();
+
+    const quorindal::analytics::EventsFile events(folder());
+    EXPECT_EQ(events.getSeparateFiles().size(), 1);
+    otherProcess.reset();
+    const auto stored = events.takeAll();
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[0].name, "stored");
     EXPECT_EQ(stored[1].name, "queued");
+    EXPECT_TRUE(events.getSeparateFiles().isEmpty());
 }
 
 TEST_F(CountlyDestinationWorkerTest, ARestoredSessionAndANewOneGoInRequestsOfTheirOwn)

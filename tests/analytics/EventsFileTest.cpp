@@ -1,5 +1,6 @@
 #include "AnalyticsTestSupport.h"
 #include "EventsFile.h"
+#include "ScopedFileLock.h"
 
 #include <gmock/gmock.h>
 
@@ -124,6 +125,29 @@ TEST_F(EventsFileTest, SavesFromSeveralWritersAtOnceAreAllKept)
     EXPECT_EQ(names.size(), 200u);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
+}
+
+TEST_F(EventsFileTest, WithoutTheFolderInTimeEventsGoToFilesOfTheirOwnThatTakingTakesInAfterTheMainOne)
+{
+    using namespace std::chrono_literals;
+    auto otherProcess = std::make_unique<quorindal::analytics::ScopedFileLock>(folder);
+    ASSERT_TRUE(otherProcess->isLocked());
+
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(eventsFile.save(numberedEvents(0, 2), start + 100ms).wasOk());
+    EXPECT_LE(std::chrono::steady_clock::now() - start, 1s) << "gives up at the deadline";
+    ASSERT_TRUE(eventsFile.save(numberedEvents(2, 1), std::chrono::steady_clock::now()).wasOk());
+    EXPECT_FALSE(eventsFile.getFile().exists());
+    EXPECT_EQ(eventsFile.getSeparateFiles().size(), 2);
+
+    EXPECT_TRUE(eventsFile.takeAll(std::chrono::steady_clock::now() + 50ms).empty());
+    EXPECT_EQ(eventsFile.getSeparateFiles().size(), 2) << "nothing taken without the lock";
+
+    otherProcess.reset();
+    ASSERT_TRUE(eventsFile.save(numberedEvents(10, 1)).wasOk());
+    EXPECT_THAT(namesIn(eventsFile.takeAll()), testing::ElementsAre("event-10", "event-0", "event-1", "event-2"));
+    EXPECT_FALSE(eventsFile.getFile().exists());
+    EXPECT_TRUE(eventsFile.getSeparateFiles().isEmpty());
 }
 
 TEST_F(EventsFileTest, AnUnreadableFileIsLoggedAndDeleted)
