@@ -1,0 +1,101 @@
+// Makes a plug-in instance from a .vst3 bundle with the VST3 SDK's interfaces only, then tears it down
+// in the order given and prints how long each step took, one line each: "<instance> <step> <ms> ms".
+// Exits 0 once every step returned.
+#include "HostContext.h"
+#include "PluginInstance.h"
+#include "PluginModule.h"
+#include "TeardownOrder.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace
+{
+using namespace ardix::sdkhost;
+
+constexpr char usage[] = "usage: vst3-teardown-host <bundle.vst3> <order> same-thread|other-thread "
+                         "last-instance|another-lives-on\n"
+                         "orders: terminate-both-first, component-released-first, "
+                         "controller-terminated-first, controller-released-first\n";
+
+// Printed and flushed as each step returns, so that a host killed in a step shows which ones returned.
+void timed(const char* instance, std::string_view step, const std::function<void()>& call)
+{
+    const auto start = std::chrono::steady_clock::now();
+    call();
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    std::printf("%s %.*s %.3f ms\n", instance, static_cast<int>(step.size()), step.data(), took.count());
+    std::fflush(stdout);
+}
+
+void tearDown(const char* name, PluginInstance& instance, const TeardownOrder& order)
+{
+    for (const auto step : order.steps)
+        timed(name, nameOf(step), [&] { instance.run(step); });
+}
+
+std::unique_ptr<PluginInstance> makeInstance(const PluginModule& module, HostContext& context)
+{
+    Steinberg::TUID audioEffect{};
+    std::string error = "the module has no audio effect class";
+    auto instance = module.findAudioEffectClass(audioEffect)
+                        ? PluginInstance::create(module.getFactory(), audioEffect, &context, error)
+                        : nullptr;
+    if (instance == nullptr)
+        std::fprintf(stderr, "%s\n", error.c_str());
+    return instance;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const auto* order = argc == 5 ? findTeardownOrder(argv[2]) : nullptr;
+    const bool otherThread = argc == 5 && std::strcmp(argv[3], "other-thread") == 0;
+    const bool anotherLivesOn = argc == 5 && std::strcmp(argv[4], "another-lives-on") == 0;
+    if (order == nullptr || (!otherThread && std::strcmp(argv[3], "same-thread") != 0) ||
+        (!anotherLivesOn && std::strcmp(argv[4], "last-instance") != 0))
+    {
+        std::fputs(usage, stderr);
+        return 2;
+    }
+
+    // Declared first: the plug-in may hold the context until its module is unloaded.
+    HostContext context;
+    std::string error;
+    auto module = PluginModule::load(argv[1], error);
+    if (module == nullptr)
+    {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+
+    // The other instance is made first and torn down last, in the usual order, as the module's last.
+    std::unique_ptr<PluginInstance> other;
+    if (anotherLivesOn && (other = makeInstance(*module, context)) == nullptr)
+        return 1;
+    auto measured = makeInstance(*module, context);
+    if (measured == nullptr)
+        return 1;
+
+    const auto teardown = [&]
+    {
+        tearDown("measured", *measured, *order);
+        if (other != nullptr)
+            tearDown("other", *other, teardownOrders().front());
+    };
+    if (otherThread)
+        std::thread(teardown).join();
+    else
+        teardown();
+    measured.reset();
+    other.reset();
+
+    bool exited = false;
+    timed("module", "exit", [&] { exited = module->exit(); });
+    timed("module", "unload", [&] { module->unload(); });
+    return exited ? 0 : 1;
+}
