@@ -20,9 +20,9 @@ ctest --test-dir "$repo/build-tsan" --output-on-failure --timeout 600 -j "$(npro
 
 # The analytics once more under ThreadSanitizer, with JUCE built for it: their worker threads, the
 # stand-in server's, and instances made and destroyed on a host's thread while the timers run on the
-# message thread.
+# message thread, in the unit tests and through the loopback builds of both plug-ins.
 cmake -S "$repo" -B "$repo/build-tsan-juce" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DARDIX_SANITIZE=thread
-cmake --build "$repo/build-tsan-juce" --target analytics_tests
+cmake --build "$repo/build-tsan-juce" --target analytics_tests analytics_vst3_host_thread_tests
 ctest --test-dir "$repo/build-tsan-juce" --output-on-failure --timeout 600 -j "$(nproc)" -L analytics
 
 # The AAX editors of both products once more under AddressSanitizer (no JUCE needed: without it the

@@ -30,7 +30,8 @@ TEST(CorvaneCompressorModule, SendsLevelAndGainReductionAsGainEvery40Millisecond
     pair.host().SetParameter(1, 0.0);
     pair.host().SetParameter(2, 0.8);
     const Channels programme = Programme(24000);
-    for (size_t start = 0; start < programme[0].size(); start += kBlock)
+    // Whole blocks only: the programme is not a multiple of the block.
+    for (size_t start = 0; start + kBlock <= programme[0].size(); start += kBlock)
         pair.Process(Channels{
             std::vector<float>(programme[0].begin() + start, programme[0].begin() + start + kBlock),
             std::vector<float>(programme[1].begin() + start, programme[1].begin() + start + kBlock)});

@@ -5,7 +5,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <regex>
+#include <thread>
 
 namespace
 {
@@ -39,10 +44,39 @@ private:
     bool started = false;
 };
 
+/** Holds the lock that the analytics of every process take on their folder, as long as it lives. */
+class FolderLock
+{
+public:
+    explicit FolderLock(const juce::File& folder)
+        : handle(::open(folder.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC))
+    {
+        locked = handle >= 0 && ::flock(handle, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~FolderLock()
+    {
+        if (handle >= 0)
+            ::close(handle);
+    }
+    bool isLocked() const { return locked; }
+
+private:
+    int handle;
+    bool locked = false;
+};
+
 class AnalyticsPluginTest : public loopbackTest::LoopbackPluginTest
 {
 protected:
     juce::File crashLog() const { return analyticsFolder().getChildFile("crash-log.json"); }
+    /** Events saved while another process held the folder. */
+    juce::Array<juce::File> separateEventFiles() const
+    {
+        return analyticsFolder().findChildFiles(juce::File::findFiles, false, "events-*.json");
+    }
+
+    /** How long the plug-ins' analytics may take to stop (CountlyDestination::stopBudgetMilliseconds). */
+    static constexpr auto stopBound = 1050ms;
 };
 
 TEST_F(AnalyticsPluginTest, AFreshInstanceOnlyMakesItsUserId)
@@ -171,6 +205,52 @@ TEST_F(AnalyticsPluginTest, AServerHoldingTheCrashReportNeverHoldsUpTheHost)
         EXPECT_LE(std::chrono::steady_clock::now() - start, 1200ms);
     }
     server.releaseHungRequests();
+}
+
+TEST_F(AnalyticsPluginTest, TheLastInstanceGoesWithinTheStopBoundWhileAnotherProcessHoldsTheFolder)
+{
+    eventsFile().replaceWithText(R"({"events": [{"name": "instance-end", "eventType": 0, "timestamp": 5, )"
+                                 R"("parameters": [{"key": "timestamp", "value": "1700000000"}, )"
+                                 R"({"key": "count", "value": "1"}], "userID": "", "userProperties": []}]})");
+    const auto stored = eventsFile().loadFileAsString();
+    // Another process holds the analytics folder (saving its own events, say, or stopped while it did)
+    // for as long as it likes: this one cannot take the stored event in, nor add to it.
+    auto otherProcess = std::make_unique<FolderLock>(analyticsFolder());
+    ASSERT_TRUE(otherProcess->isLocked());
+
+    auto plugin = load(eqBundle);
+    // A grant in a form of its own, which the plug-in saves again in its own once it took it in: a
+    // session begins, an event to keep.
+    consentFile().replaceWithText(R"(<Analytics><UserPreferences userConsentsToAnalytics="1"/></Analytics>)");
+    const auto giveUp = std::chrono::steady_clock::now() + 5s;
+    while (!consentFile().loadFileAsString().contains("\r\n") && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(consentFile().loadFileAsString().contains("\r\n"));
+
+    // JUCE's shutdown in the plug-in, which waits for the analytics to stop, is part of this call.
+    const auto start = std::chrono::steady_clock::now();
+    plugin.reset();
+    EXPECT_LE(std::chrono::steady_clock::now() - start, stopBound + 550ms)
+        << "a wait for the other process would last as long as it holds the folder";
+
+    EXPECT_EQ(eventsFile().loadFileAsString(), stored) << "left as it was";
+    ASSERT_EQ(separateEventFiles().size(), 1);
+    const auto kept = juce::JSON::parse(separateEventFiles()[0])["events"];
+    ASSERT_EQ(kept.size(), 2);
+    EXPECT_EQ(static_cast<int>(kept[0]["eventType"]), 1);
+    EXPECT_EQ(static_cast<int>(kept[1]["eventType"]), 2);
+
+    // Once the folder is free, the next start sends everything that was kept.
+    otherProcess.reset();
+    plugin = load(eqBundle);
+    ASSERT_TRUE(server.waitForRequests(1, 5s));
+    const auto request = server.getRequests()[0];
+    EXPECT_TRUE(request.has("begin_session"));
+    EXPECT_TRUE(request.has("end_session"));
+    EXPECT_EQ(request.field("events"),
+              R"([{"key": "instance-end", "count": 1, "timestamp": 1700000000, "segmentation": null}])");
+    EXPECT_FALSE(eventsFile().exists());
+    EXPECT_TRUE(separateEventFiles().isEmpty());
 }
 
 TEST_F(AnalyticsPluginTest, AShortLifeWithoutAnEditorNeverReportsAnInstance)
