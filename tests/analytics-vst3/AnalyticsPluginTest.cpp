@@ -186,23 +186,24 @@ TEST_F(AnalyticsPluginTest, AServerHoldingTheCrashReportNeverHoldsUpTheHost)
 
     auto otherProduct = load(compressorBundle);
 
-    // Another instance of each binary, the one that holds the report and the other product's.
+    // Another instance of each binary, the one that holds the report and the other product's. A wait
+    // for the server would last until its hang limit, 2 s.
     for (const auto& bundle : {eqBundle, compressorBundle})
     {
         auto start = std::chrono::steady_clock::now();
         auto instance = load(bundle);
-        EXPECT_LE(std::chrono::steady_clock::now() - start, 100ms) << "made";
+        EXPECT_LE(std::chrono::steady_clock::now() - start, 1s) << "made";
         start = std::chrono::steady_clock::now();
         instance.reset();
-        EXPECT_LE(std::chrono::steady_clock::now() - start, 100ms) << "destroyed";
+        EXPECT_LE(std::chrono::steady_clock::now() - start, 1s) << "destroyed";
     }
 
-    // The last instance of a binary waits a moment for its destination's last batch, never longer.
+    // JUCE's shutdown in a binary waits a moment for its destination's last batch, never longer.
     for (auto* last : {&otherProduct, &first})
     {
         const auto start = std::chrono::steady_clock::now();
         last->reset();
-        EXPECT_LE(std::chrono::steady_clock::now() - start, 1200ms);
+        EXPECT_LE(std::chrono::steady_clock::now() - start, stopBound + 550ms);
     }
     server.releaseHungRequests();
 }

@@ -162,13 +162,15 @@ TEST_F(AnalyticsControllerTest, AnInstanceIsMadeAtOnceWhileTheServerHoldsTheCras
     ASSERT_TRUE(server.waitForRequests(1, 5s));
     ASSERT_TRUE(server.getRequests()[0].has("crash"));
 
+    // A wait for the server would last until its hang limit, 2 s; a loaded machine under
+    // ThreadSanitizer makes an instance well within 1 s.
     const auto start = std::chrono::steady_clock::now();
     auto second = makeInstance();
-    EXPECT_LE(std::chrono::steady_clock::now() - start, 100ms);
+    EXPECT_LE(std::chrono::steady_clock::now() - start, 1s);
 
     const auto destroyStart = std::chrono::steady_clock::now();
     second.reset();
-    EXPECT_LE(std::chrono::steady_clock::now() - destroyStart, 100ms) << "not the last instance";
+    EXPECT_LE(std::chrono::steady_clock::now() - destroyStart, 1s) << "not the last instance";
 }
 
 TEST_F(AnalyticsControllerTest, NoInstanceWaitsForTheStopWhichEndsWithinItsBoundWhileAnotherProcessHoldsTheFolder)
@@ -245,8 +247,9 @@ TEST_F(AnalyticsControllerTest, AHostThreadMakesAndDestroysInstancesWhileTheMess
     host.join();
 
     EXPECT_TRUE(doneWhileBlocked.load()) << "the host thread waited for the message thread";
-    EXPECT_LE(made, 1s);
-    EXPECT_LE(destroyed, 1s);
+    using std::chrono::milliseconds;
+    EXPECT_LT(std::chrono::duration_cast<milliseconds>(made).count(), 1000) << "ms to make one";
+    EXPECT_LT(std::chrono::duration_cast<milliseconds>(destroyed).count(), 1000) << "ms to destroy it";
 }
 
 TEST_F(AnalyticsControllerTest, InstancesComeAndGoOnAHostThreadWhileTheTimersRunOnTheMessageThread)
