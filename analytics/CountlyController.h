@@ -22,7 +22,7 @@ struct CountlySettings
 /** The Countly client of one plug-in instance: logs usage events through juce::Analytics and keeps
     the Countly session (a begin, an update every 60 s, an end, each with the seconds since the
     previous one). Suspending it stops this client's new logging, and sending by the process's
-    destination. Used under the analytics lock (its owner takes it), from any thread. */
+    destination. Any thread: every entry takes the analytics lock. */
 class CountlyController : public AnalyticsTimer
 {
 public:

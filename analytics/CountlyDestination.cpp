@@ -56,8 +56,7 @@ CountlyDestination::CountlyDestination(const juce::File& analyticsFolder,
 
 CountlyDestination::~CountlyDestination()
 {
-    const auto stopStart = std::chrono::steady_clock::now();
-    saveDeadline = stopStart + std::chrono::milliseconds(saveLockPatienceMilliseconds);
+    saveDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(saveLockPatienceMilliseconds);
     // A short chance for the worker to send what is queued; pointless while a request is open.
     if (workerStarted && sendingAllowed.load() && !requestInFlight.load())
     {

@@ -3,9 +3,8 @@
 #include "JsonDocument.h"
 #include "ScopedFileLock.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
+#include <chrono>
 
 namespace quorindal::analytics
 {
@@ -29,15 +28,16 @@ juce::StringPairArray parametersFromJson(const juce::Array<JsonValue>& pairs)
     return parameters;
 }
 
-// JUCE reports modification times in whole seconds here; files written within one would tie.
-juce::int64 modifiedNanoseconds(const juce::File& file)
+/** "events-<time>-<random>.json": the time in nanoseconds, zero-padded, so that the names sort in the
+    order the files were written (a file system's own times may tie); the random part keeps apart
+    processes that write in the same nanosecond. */
+juce::String makeSeparateFileName()
 {
-    struct stat status
-    {
-    };
-    if (::stat(file.getFullPathName().toRawUTF8(), &status) != 0)
-        return 0;
-    return static_cast<juce::int64>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+    return "events-" + juce::String(nanoseconds).paddedLeft('0', 20) + "-" +
+           juce::String::toHexString(juce::Random::getSystemRandom().nextInt()).paddedLeft('0', 8) + ".json";
 }
 } // namespace
 
@@ -49,12 +49,8 @@ EventsFile::EventsFile(const juce::File& analyticsFolder)
 juce::Array<juce::File> EventsFile::getSeparateFiles() const
 {
     auto files = folder.findChildFiles(juce::File::findFiles, false, "events-*.json");
-    std::stable_sort(files.begin(), files.end(),
-                     [](const juce::File& a, const juce::File& b)
-                     {
-                         const auto aTime = modifiedNanoseconds(a), bTime = modifiedNanoseconds(b);
-                         return aTime != bTime ? aTime < bTime : a.getFileName() < b.getFileName();
-                     });
+    std::sort(files.begin(), files.end(),
+              [](const juce::File& a, const juce::File& b) { return a.getFileName() < b.getFileName(); });
     return files;
 }
 
@@ -66,7 +62,7 @@ juce::Result EventsFile::save(const std::deque<Event>& events, std::chrono::stea
         // Another process holds the folder: these go beside the file, for whoever takes it next.
         auto own = events;
         keepNewest(own);
-        const auto separate = folder.getChildFile("events-" + juce::Uuid().toDashedString() + ".json");
+        const auto separate = folder.getChildFile(makeSeparateFileName());
         return JsonDocument(toJson(own)).writeToFile(separate);
     }
     auto all = read(file);

@@ -16,9 +16,9 @@ namespace quorindal::analytics
     reads and deletes in one step. The file is always replaced whole through a rename.
 
     The lock is never waited for beyond a deadline, as another process may hold it for as long as it
-    likes. Events that cannot be added in time go to a file of their own beside it, "events-<random
-    id>.json" in the same format, written whole through a rename without the lock; taking takes those
-    in too. */
+    likes. Events that cannot be added in time go to a file of their own beside it, "events-<time>-
+    <random>.json" in the same format, written whole through a rename without the lock; taking takes
+    those in too. */
 class EventsFile
 {
 public:
