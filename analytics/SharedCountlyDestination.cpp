@@ -33,6 +33,7 @@ struct ProcessDestination
     std::shared_ptr<UserIdentity> user;
     std::unique_ptr<WorkerStarter> starter;
     int references = 0;
+    int referencesAllowingSending = 0;
     // False once JUCE has shut down while references were left: the destination is then ours alone.
     bool inJuceAnalytics = false;
 };
@@ -172,17 +173,20 @@ SharedCountlyDestination::~SharedCountlyDestination()
 {
     const ScopedAnalyticsLock lock;
     auto& shared = processDestination();
+    if (allowsSending)
+        --shared.referencesAllowingSending;
     if (--shared.references > 0)
+    {
+        if (shared.referencesAllowingSending == 0)
+            destination->setSendingAllowed(false);
         return;
+    }
 
     std::unique_ptr<CountlyDestination> leaving(shared.destination);
     if (shared.inJuceAnalytics)
         if (auto* analytics = juce::Analytics::getInstanceWithoutCreating())
             analytics->getDestinations().removeObject(leaving.get(), false);
-    shared.destination = nullptr;
-    shared.user = nullptr;
-    shared.starter = nullptr;
-    shared.inJuceAnalytics = false;
+    shared = ProcessDestination();
 
     if (auto* stopping = StoppingDestinations::get())
         stopping->add(std::move(leaving));
@@ -193,8 +197,11 @@ SharedCountlyDestination::~SharedCountlyDestination()
 void SharedCountlyDestination::setSendingAllowed(bool allowed)
 {
     const ScopedAnalyticsLock lock;
-    destination->setSendingAllowed(allowed);
     auto& shared = processDestination();
+    if (allowed != allowsSending)
+        shared.referencesAllowingSending += allowed ? 1 : -1;
+    allowsSending = allowed;
+    destination->setSendingAllowed(shared.referencesAllowingSending > 0);
     if (destination->isWaitingForWorker() && shared.starter != nullptr && !shared.starter->isTimerRunning())
         shared.starter->startTimer(1);
 }

@@ -33,7 +33,10 @@ public:
     /** The identity whose id and properties the destination sends. */
     std::shared_ptr<UserIdentity> getUser() const { return user; }
 
-    /** Allows or stops sending. The destination's worker starts on the message thread; from another
+    /** This reference's say in whether the destination sends: it sends while any reference allows it.
+        Every instance reads the same stored answer, and they agree once each has seen its last change;
+        meanwhile one that read a withdrawal a moment before the answer came back must not silence
+        those that never saw it. The destination's worker starts on the message thread; from another
         thread it is started there at the next turn of the message loop. */
     void setSendingAllowed(bool allowed);
     /** Logs an event through juce::Analytics, or straight to the destination once JUCE has shut down;
@@ -54,5 +57,6 @@ public:
 private:
     CountlyDestination* destination = nullptr;
     std::shared_ptr<UserIdentity> user;
+    bool allowsSending = false;
 };
 } // namespace quorindal::analytics

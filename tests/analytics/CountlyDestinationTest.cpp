@@ -590,6 +590,35 @@ TEST_F(CountlyDestinationWorkerTest, TheLastReferenceLetsGoAtOnceAndAHangingRequ
     server.releaseHungRequests();
 }
 
+TEST_F(CountlyDestinationWorkerTest, TheSharedDestinationSendsWhileAnyInstanceAllowsIt)
+{
+    const auto makeReference = [this]
+    {
+        return std::make_unique<SharedCountlyDestination>(folder(), std::make_shared<UserIdentity>(folder()),
+                                                          appKey, juce::URL(server.getBaseUrl()), salt);
+    };
+    auto granted = makeReference();
+    granted->setSendingAllowed(true);
+    // Made while the stored answer read "no" for a moment: it never sees the answer come back.
+    auto madeDuringAWithdrawal = makeReference();
+    madeDuringAWithdrawal->setSendingAllowed(false);
+    EXPECT_TRUE(granted->get().isSendingAllowed()) << "one instance's reading does not silence another's";
+    madeDuringAWithdrawal.reset();
+    EXPECT_TRUE(granted->get().isSendingAllowed());
+
+    auto alsoGranted = makeReference();
+    alsoGranted->setSendingAllowed(true);
+    granted->setSendingAllowed(false);
+    EXPECT_TRUE(alsoGranted->get().isSendingAllowed());
+    alsoGranted->setSendingAllowed(false);
+    EXPECT_FALSE(alsoGranted->get().isSendingAllowed()) << "none allows it";
+
+    alsoGranted->setSendingAllowed(true);
+    auto withdrawn = makeReference();
+    alsoGranted.reset();
+    EXPECT_FALSE(withdrawn->get().isSendingAllowed()) << "the one that allowed it is gone";
+}
+
 TEST_F(CountlyDestinationWorkerTest, AStopWithoutTheFolderEndsWithinItsBoundAndKeepsTheEventsBesideTheFile)
 {
     storeEvents({usageEvent("stored")});
