@@ -31,7 +31,7 @@ ScopedFileLock::~ScopedFileLock()
         ::close(handle); // releases the lock
 }
 
-bool ScopedFileLock::tryLock()
+void ScopedFileLock::tryLock()
 {
     // flock, not fcntl: fcntl locks belong to the process and would not keep out a second plug-in binary.
     int result = 0;
@@ -39,7 +39,6 @@ bool ScopedFileLock::tryLock()
         result = ::flock(handle, LOCK_EX | LOCK_NB);
     while (result != 0 && errno == EINTR);
     locked = result == 0;
-    return locked;
 }
 
 bool ScopedFileLock::pathStillNamesLockedFile() const

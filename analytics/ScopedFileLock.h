@@ -32,7 +32,7 @@ public:
     ScopedFileLock& operator=(const ScopedFileLock&) = delete;
 
 private:
-    bool tryLock();
+    void tryLock();
 
     juce::File path;
     int handle = -1;

@@ -44,7 +44,8 @@ private:
     bool started = false;
 };
 
-/** Holds the lock that the analytics of every process take on their folder, as long as it lives. */
+/** Holds the lock that the analytics of every process take on their folder, as long as it lives. Not the
+    analytics' own ScopedFileLock: that library brings a second JUCE beside this host's. */
 class FolderLock
 {
 public:

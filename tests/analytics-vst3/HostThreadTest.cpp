@@ -23,18 +23,10 @@ using Clock = std::chrono::steady_clock;
 
 std::unique_ptr<PluginInstance> makeInstance(const PluginModule& module, HostContext& context)
 {
-    Steinberg::TUID audioEffect{};
     std::string error;
-    EXPECT_TRUE(module.findAudioEffectClass(audioEffect));
-    auto instance = PluginInstance::create(module.getFactory(), audioEffect, &context, error);
+    auto instance = PluginInstance::create(module, &context, error);
     EXPECT_NE(instance, nullptr) << error;
     return instance;
-}
-
-void tearDown(PluginInstance& instance)
-{
-    for (const auto step : teardownOrders().front().steps)
-        instance.run(step);
 }
 
 TEST(LoopbackHostThreadTest, InstancesComeAndGoOnAHostThreadWhileTheStoredAnswerChanges)
@@ -71,7 +63,7 @@ TEST(LoopbackHostThreadTest, InstancesComeAndGoOnAHostThreadWhileTheStoredAnswer
                     std::this_thread::sleep_for(150ms); // long enough for its observer to look
                     start = Clock::now();
                     if (instance != nullptr)
-                        tearDown(*instance);
+                        instance->tearDown(teardownOrders().front());
                     instance.reset();
                     longest = std::max(longest, Clock::now() - start);
                 }
@@ -95,7 +87,7 @@ TEST(LoopbackHostThreadTest, InstancesComeAndGoOnAHostThreadWhileTheStoredAnswer
 
     for (auto& resident : residents)
         if (resident != nullptr)
-            tearDown(*resident);
+            resident->tearDown(teardownOrders().front());
     residents.clear();
     for (auto& module : modules)
         EXPECT_TRUE(module->exit());

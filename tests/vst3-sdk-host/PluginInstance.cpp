@@ -15,9 +15,16 @@ template <typename Interface> IPtr<Interface> createObject(IPluginFactory& facto
 }
 } // namespace
 
-std::unique_ptr<PluginInstance> PluginInstance::create(IPluginFactory& factory, const TUID componentClass,
-                                                       FUnknown* hostContext, std::string& error)
+std::unique_ptr<PluginInstance> PluginInstance::create(const PluginModule& module, FUnknown* hostContext,
+                                                       std::string& error)
 {
+    TUID componentClass{};
+    if (!module.findAudioEffectClass(componentClass))
+    {
+        error = "the module has no audio effect class";
+        return nullptr;
+    }
+    auto& factory = module.getFactory();
     std::unique_ptr<PluginInstance> instance(new PluginInstance);
     instance->component = createObject<Vst::IComponent>(factory, componentClass);
     if (instance->component == nullptr || instance->component->initialize(hostContext) != kResultOk)
@@ -73,5 +80,11 @@ void PluginInstance::run(TeardownStep step)
         controller = nullptr;
         break;
     }
+}
+
+void PluginInstance::tearDown(const TeardownOrder& order)
+{
+    for (const auto step : order.steps)
+        run(step);
 }
 } // namespace ardix::sdkhost

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PluginModule.h"
 #include "TeardownOrder.h"
 
 #include "pluginterfaces/base/ipluginbase.h"
@@ -19,13 +20,14 @@ namespace ardix::sdkhost
 class PluginInstance
 {
 public:
-    /** Null with `error` set when a call fails. */
-    static std::unique_ptr<PluginInstance> create(Steinberg::IPluginFactory& factory,
-                                                  const Steinberg::TUID componentClass,
-                                                  Steinberg::FUnknown* hostContext, std::string& error);
+    /** An instance of the module's audio effect; null with `error` set when a call fails. */
+    static std::unique_ptr<PluginInstance> create(const PluginModule& module, Steinberg::FUnknown* hostContext,
+                                                  std::string& error);
 
     /** Runs one teardown step. References not released by then go when the instance is destroyed. */
     void run(TeardownStep step);
+    /** Runs every step of `order`. */
+    void tearDown(const TeardownOrder& order);
 
     PluginInstance(const PluginInstance&) = delete;
     PluginInstance& operator=(const PluginInstance&) = delete;

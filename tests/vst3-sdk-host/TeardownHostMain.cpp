@@ -40,11 +40,8 @@ void tearDown(const char* name, PluginInstance& instance, const TeardownOrder& o
 
 std::unique_ptr<PluginInstance> makeInstance(const PluginModule& module, HostContext& context)
 {
-    Steinberg::TUID audioEffect{};
-    std::string error = "the module has no audio effect class";
-    auto instance = module.findAudioEffectClass(audioEffect)
-                        ? PluginInstance::create(module.getFactory(), audioEffect, &context, error)
-                        : nullptr;
+    std::string error;
+    auto instance = PluginInstance::create(module, &context, error);
     if (instance == nullptr)
         std::fprintf(stderr, "%s\n", error.c_str());
     return instance;
