@@ -1,16 +1,48 @@
 #include "Controller.h"
 
 #include "AnalyticsLock.h"
+#include "BoundedTextFile.h"
 #include "HostCommandLine.h"
 #include "JsonDocument.h"
 #include "SuiteIdentity.h"
-
-#include <regex>
 
 namespace quorindal::analytics
 {
 namespace
 {
+/** Moves `c` past the decimal digits there; true when there was at least one. */
+bool skipDigits(const char*& c)
+{
+    const auto* first = c;
+    while (*c >= '0' && *c <= '9')
+        ++c;
+    return c > first;
+}
+
+/** True when the text is exactly one JSON number: -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][-+]?[0-9]+)?
+    Scanned by hand, in one pass: a regular expression matcher recurses once per digit. */
+bool isJsonNumber(const juce::String& text)
+{
+    const auto* c = text.toRawUTF8();
+    if (*c == '-')
+        ++c;
+    if (*c == '0')
+        ++c;
+    else if (!(*c >= '1' && *c <= '9') || !skipDigits(c))
+        return false;
+    if (*c == '.' && !skipDigits(++c))
+        return false;
+    if (*c == 'e' || *c == 'E')
+    {
+        ++c;
+        if (*c == '-' || *c == '+')
+            ++c;
+        if (!skipDigits(c))
+            return false;
+    }
+    return *c == 0;
+}
+
 /** True when the text, white space around it aside, is exactly one JSON number, string, true, false or
     null: JSON that JUCE's parser turns down, because it reads only objects and arrays. */
 bool isPlainJsonValue(const juce::String& text)
@@ -24,8 +56,7 @@ bool isPlainJsonValue(const juce::String& text)
         juce::var value;
         return juce::JSON::parseQuotedString(end, value).wasOk() && end.isEmpty();
     }
-    static const std::regex number("-?(0|[1-9][0-9]*)(\\.[0-9]+)?([eE][-+]?[0-9]+)?");
-    return std::regex_match(trimmed.toStdString(), number);
+    return isJsonNumber(trimmed);
 }
 } // namespace
 
@@ -89,10 +120,18 @@ void Controller::startSession()
     countly.setSessionActive(model.getConsent() == Model::Consent::granted);
 }
 
-void Controller::endSession()
+void Controller::endSession() noexcept
 {
-    const ScopedAnalyticsLock lock;
-    countly.setSessionActive(false);
+    try
+    {
+        const ScopedAnalyticsLock lock;
+        countly.setSessionActive(false);
+    }
+    catch (...)
+    {
+        // Out of memory while logging the end: an editor's destructor comes this way, and the host
+        // goes on without that session's end.
+    }
 }
 
 void Controller::reloadConsent()
@@ -137,13 +176,15 @@ void uploadCrashLog(const juce::File& crashLog)
         return;
     }
 
-    const JsonDocument document(crashLog);
-    if (!document.wasOk())
+    // Read once, bounded: a pipe, a device or a file grown since the size was taken is no crash log.
+    const auto text = loadTextFileUpTo(crashLog, static_cast<int>(maximumCrashLogBytes));
+    JsonDocument document{JsonValue()};
+    if (!text.has_value() || text->trim().isEmpty() || document.parse(*text).failed())
     {
         juce::Logger::writeToLog("Failed to parse crash log properly... ");
         // A plain value (a number, true or false, a string, null) is JSON that is no report and never
         // will be: gone, or it would be taken up again at every start.
-        if (isPlainJsonValue(crashLog.loadFileAsString()))
+        if (text.has_value() && isPlainJsonValue(*text))
             crashLog.deleteFile();
         return;
     }
@@ -152,7 +193,7 @@ void uploadCrashLog(const juce::File& crashLog)
     if (destination != nullptr && destination->setPendingCrash(document.getRoot(), crashLog))
     {
         juce::Logger::writeToLog("Last run crashed, uploading crash log: ");
-        juce::Logger::writeToLog(crashLog.loadFileAsString());
+        juce::Logger::writeToLog(*text);
     }
 }
 } // namespace quorindal::analytics

@@ -37,7 +37,8 @@ public:
     void setUserProperty(const juce::String& name, const juce::String& value);
     /** Begins a session if the consent is granted. */
     void startSession();
-    void endSession();
+    /** Never throws: an editor's destructor ends its session. */
+    void endSession() noexcept;
     /** Loads "analytics.xml" into the model; a change reaches every model copy's listeners. */
     void reloadConsent();
 

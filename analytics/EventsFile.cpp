@@ -1,10 +1,16 @@
 #include "EventsFile.h"
 
+#include "CountlyDestination.h"
 #include "JsonDocument.h"
 #include "ScopedFileLock.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <optional>
+#include <sys/random.h>
+#include <unistd.h>
 
 namespace quorindal::analytics
 {
@@ -28,6 +34,18 @@ juce::StringPairArray parametersFromJson(const juce::Array<JsonValue>& pairs)
     return parameters;
 }
 
+/** 32 random bits from the kernel, which any thread may ask at any time (juce::Random's shared
+    generator is not safe across threads). Should the kernel have none to give, the process id and a
+    count still keep apart the writers of one nanosecond. */
+juce::uint32 randomBits()
+{
+    juce::uint32 bits = 0;
+    if (::getrandom(&bits, sizeof(bits), GRND_NONBLOCK) == static_cast<ssize_t>(sizeof(bits)))
+        return bits;
+    static std::atomic<juce::uint32> count{0};
+    return static_cast<juce::uint32>(::getpid()) * 2654435761u + count++;
+}
+
 /** "events-<time>-<random>.json": the time in nanoseconds, zero-padded, so that the names sort in the
     order the files were written (a file system's own times may tie); the random part keeps apart
     processes that write in the same nanosecond. */
@@ -37,7 +55,14 @@ juce::String makeSeparateFileName()
                                  std::chrono::system_clock::now().time_since_epoch())
                                  .count();
     return "events-" + juce::String(nanoseconds).paddedLeft('0', 20) + "-" +
-           juce::String::toHexString(juce::Random::getSystemRandom().nextInt()).paddedLeft('0', 8) + ".json";
+           juce::String::toHexString(static_cast<int>(randomBits())).paddedLeft('0', 8) + ".json";
+}
+
+/** Whether `a` was logged before `b`. Every process of a machine stamps events with the same
+    millisecond counter, which wraps after 49 days: the difference tells, not the values. */
+bool loggedBefore(const EventsFile::Event& a, const EventsFile::Event& b)
+{
+    return static_cast<std::int32_t>(a.timestamp - b.timestamp) < 0;
 }
 } // namespace
 
@@ -81,16 +106,46 @@ std::deque<EventsFile::Event> EventsFile::takeAll(std::chrono::steady_clock::tim
     ScopedFileLock lock(folder, deadline);
     if (!lock.isLocked())
         return {};
-    auto events = read(file);
+    std::vector<std::deque<Event>> sources{read(file)};
     file.deleteFile();
     for (const auto& separate : getSeparateFiles())
     {
-        auto more = read(separate);
-        events.insert(events.end(), more.begin(), more.end());
+        sources.push_back(read(separate));
         separate.deleteFile();
     }
+    auto events = mergeInLoggedOrder(sources);
     keepNewest(events);
     return events;
+}
+
+std::deque<EventsFile::Event> EventsFile::mergeInLoggedOrder(const std::vector<std::deque<Event>>& sources)
+{
+    // Each source cut into the parts that would go to the server as requests of their own.
+    std::vector<std::vector<juce::Array<Event>>> parts;
+    for (const auto& source : sources)
+    {
+        juce::Array<Event> events;
+        for (const auto& event : source)
+            events.add(event);
+        parts.push_back(CountlyDestination::splitIntoRequests(events));
+    }
+
+    std::deque<Event> merged;
+    std::vector<size_t> next(parts.size(), 0);
+    for (;;)
+    {
+        // The earliest next part; of parts logged at the same time, the first source's.
+        std::optional<size_t> earliest;
+        for (size_t source = 0; source < parts.size(); ++source)
+            if (next[source] < parts[source].size() &&
+                (!earliest.has_value() || loggedBefore(parts[source][next[source]].getFirst(),
+                                                       parts[*earliest][next[*earliest]].getFirst())))
+                earliest = source;
+        if (!earliest.has_value())
+            return merged;
+        const auto& part = parts[*earliest][next[*earliest]++];
+        merged.insert(merged.end(), part.begin(), part.end());
+    }
 }
 
 std::deque<EventsFile::Event> EventsFile::takeAll() const
@@ -103,7 +158,7 @@ std::deque<EventsFile::Event> EventsFile::read(const juce::File& source)
     if (!source.existsAsFile())
         return {};
 
-    const JsonDocument document(source);
+    const JsonDocument document(source, maximumFileBytes);
     if (!document.wasOk())
     {
         juce::Logger::writeToLog("Failed to parse events");

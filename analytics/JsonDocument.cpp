@@ -1,5 +1,8 @@
 #include "JsonDocument.h"
 
+#include "BoundedTextFile.h"
+#include "NestingDepth.h"
+
 namespace quorindal
 {
 namespace
@@ -7,18 +10,32 @@ namespace
 constexpr int maximumDecimalPlaces = 15;
 }
 
-JsonDocument::JsonDocument(const juce::File& file) : result(juce::Result::fail("No document parsed"))
+JsonDocument::JsonDocument(const juce::File& file, int maximumBytes)
+    : result(juce::Result::fail("No document parsed"))
 {
-    // JUCE takes empty text for a valid, void document; a missing or empty file is no document.
-    const auto text = file.loadFileAsString();
-    if (text.trim().isNotEmpty())
-        parse(text);
+    const auto text = analytics::loadTextFileUpTo(file, maximumBytes);
+    if (!text.has_value())
+    {
+        if (file.exists())
+            result = juce::Result::fail("Not a regular file of at most " + juce::String(maximumBytes) +
+                                        " bytes: " + file.getFullPathName());
+        return;
+    }
+    // JUCE takes empty text for a valid, void document; an empty file is no document.
+    if (text->trim().isNotEmpty())
+        parse(*text);
 }
 
 JsonDocument::JsonDocument(const JsonValue& rootValue) : root(rootValue), result(juce::Result::ok()) {}
 
 juce::Result JsonDocument::parse(const juce::String& text)
 {
+    if (!analytics::isJsonNestingWithin(text))
+    {
+        result = juce::Result::fail("Nested deeper than " + juce::String(analytics::maximumNestingDepth) +
+                                    " levels");
+        return result;
+    }
     juce::var parsed;
     result = juce::JSON::parse(text, parsed);
     if (result.wasOk())

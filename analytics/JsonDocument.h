@@ -8,11 +8,13 @@ namespace quorindal
 class JsonDocument
 {
 public:
-    /** Reads and parses the whole file; a missing or empty file is not ok ("No document parsed"). */
-    explicit JsonDocument(const juce::File& file);
+    /** Reads and parses the whole file; a missing or empty file is not ok ("No document parsed"), nor is
+        one that is not a regular file or holds more than `maximumBytes`. */
+    JsonDocument(const juce::File& file, int maximumBytes);
     explicit JsonDocument(const JsonValue& root);
 
-    /** Parses text into the root; on failure the root keeps what it held. */
+    /** Parses text into the root; on failure the root keeps what it held. Text that nests deeper than
+        the analytics read from disk is turned down before JUCE's parser, which recurses, sees it. */
     juce::Result parse(const juce::String& text);
 
     JsonValue getRoot() const { return root; }

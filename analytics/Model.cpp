@@ -2,6 +2,7 @@
 
 #include "BoundedTextFile.h"
 #include "HostCommandLine.h"
+#include "NestingDepth.h"
 
 namespace quorindal::analytics
 {
@@ -58,8 +59,9 @@ void Model::loadFromFile(const juce::File& file)
     if (!file.existsAsFile())
         return;
 
+    // Unreadable, too long or nested too deep for JUCE's parser, which recurses: no answer read.
     const auto text = loadTextFileUpTo(file, maximumFileBytes);
-    if (!text.has_value())
+    if (!text.has_value() || !isXmlNestingWithin(*text))
         return;
 
     const auto consentBefore = getConsent();

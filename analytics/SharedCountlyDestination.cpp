@@ -171,27 +171,35 @@ SharedCountlyDestination::SharedCountlyDestination(const juce::File& analyticsFo
 
 SharedCountlyDestination::~SharedCountlyDestination()
 {
-    const ScopedAnalyticsLock lock;
-    auto& shared = processDestination();
-    if (allowsSending)
-        --shared.referencesAllowingSending;
-    if (--shared.references > 0)
+    std::unique_ptr<CountlyDestination> leaving;
     {
-        if (shared.referencesAllowingSending == 0)
-            destination->setSendingAllowed(false);
-        return;
+        const ScopedAnalyticsLock lock;
+        auto& shared = processDestination();
+        if (allowsSending)
+            --shared.referencesAllowingSending;
+        if (--shared.references > 0)
+        {
+            if (shared.referencesAllowingSending == 0)
+                destination->setSendingAllowed(false);
+            return;
+        }
+
+        leaving.reset(shared.destination);
+        if (shared.inJuceAnalytics)
+            if (auto* analytics = juce::Analytics::getInstanceWithoutCreating())
+                analytics->getDestinations().removeObject(leaving.get(), false);
+        shared = ProcessDestination();
+
+        if (auto* stopping = StoppingDestinations::get())
+        {
+            stopping->add(std::move(leaving));
+            return;
+        }
     }
-
-    std::unique_ptr<CountlyDestination> leaving(shared.destination);
-    if (shared.inJuceAnalytics)
-        if (auto* analytics = juce::Analytics::getInstanceWithoutCreating())
-            analytics->getDestinations().removeObject(leaving.get(), false);
-    shared = ProcessDestination();
-
-    if (auto* stopping = StoppingDestinations::get())
-        stopping->add(std::move(leaving));
-    // Otherwise JUCE has shut down in this binary, and the host may unload it as soon as this call
-    // returns: the destination is stopped here, within its bound.
+    // JUCE has shut down in this binary, and the host may unload it as soon as this call returns: the
+    // destination is stopped here, within its bound, but without the analytics lock, which the
+    // instances that other host threads make or destroy meanwhile must not wait for. It is ours alone.
+    leaving.reset();
 }
 
 void SharedCountlyDestination::setSendingAllowed(bool allowed)

@@ -1,5 +1,6 @@
 #include "AnalyticsTestSupport.h"
 #include "EventsFile.h"
+#include "HostileFiles.h"
 
 #include <gmock/gmock.h>
 
@@ -236,6 +237,9 @@ TEST_F(ControllerTest, AnUnreadableOrOversizedCrashLogStays)
         {"false alarm", "Failed to parse crash log properly... "},
         {"\"boom\" at 3", "Failed to parse crash log properly... "},
         {"12abc", "Failed to parse crash log properly... "},
+        // Nested deeper than JUCE's parser could take, though short enough to be read.
+        {deepJsonArrays(60000), "Failed to parse crash log properly... "},
+        {deepJsonObjects(13000), "Failed to parse crash log properly... "},
         {"\"" + juce::String::repeatedString("x", 70000) + "\"", "Crash log too big to upload: 70002 bytes"},
     };
     for (const auto& c : cases)
@@ -253,7 +257,11 @@ TEST_F(ControllerTest, AnUnreadableOrOversizedCrashLogStays)
 TEST_F(ControllerTest, ACrashLogThatIsAPlainValueIsDeletedOnce)
 {
     writeConsentFile(true);
-    for (const char* text : {"0", "false", "\"\"", "null", "12", "\"boom\"", " -1.5e3\r\n", "\"a \\\" b\""})
+    const juce::String plainValues[] = {"0",  "false",    "\"\"",          "null",
+                                        "12", "\"boom\"", " -1.5e3\r\n", "\"a \\\" b\"",
+                                        // As long as a crash log may be: scanned, not matched recursively.
+                                        juce::String::repeatedString("4", 40000)};
+    for (const auto& text : plainValues)
     {
         writeCrashLog(text);
         ScopedLogCapture log;
@@ -266,6 +274,44 @@ TEST_F(ControllerTest, ACrashLogThatIsAPlainValueIsDeletedOnce)
         auto next = makeInstance();
         EXPECT_EQ(log.lines.size(), 1) << text << ": not taken up again";
     }
+}
+
+TEST_F(ControllerTest, ACrashLogThatIsNoRegularFileIsNeitherReadNorDeleted)
+{
+    writeConsentFile(true);
+    crashLog().getParentDirectory().createDirectory();
+    for (const auto& put : {putNamedPipe, putLinkToDevZero})
+    {
+        ASSERT_TRUE(put(crashLog()));
+        ScopedLogCapture log;
+        auto instance = makeInstance();
+        EXPECT_THAT(toVector(log.lines), testing::ElementsAre("Failed to parse crash log properly... "));
+        EXPECT_FALSE(instance->controller.getCountly().getDestination()->hasPendingCrash());
+        instance.reset();
+        EXPECT_TRUE(isNamedPipe(crashLog()) || isSymbolicLink(crashLog()));
+    }
+}
+
+TEST_F(ControllerTest, AConsentFileThatIsNoRegularFileOrNestsDeepIsNotRead)
+{
+    auto instance = makeInstance();
+    ASSERT_TRUE(putNamedPipe(analyticsFile()));
+    instance->controller.reloadConsent();
+    EXPECT_EQ(instance->model.getConsent(), Consent::unknown);
+
+    ASSERT_TRUE(putLinkToDevZero(analyticsFile()));
+    instance->controller.reloadConsent();
+    EXPECT_EQ(instance->model.getConsent(), Consent::unknown);
+
+    // On a host's thread, whose stack may be small.
+    analyticsFile().deleteFile();
+    analyticsFile().replaceWithText(deepXml(15000));
+    runOnSmallStack([&] { instance->controller.reloadConsent(); });
+    EXPECT_EQ(instance->model.getConsent(), Consent::unknown);
+
+    writeConsentFile(true);
+    instance->controller.reloadConsent();
+    EXPECT_EQ(instance->model.getConsent(), Consent::granted);
 }
 
 TEST_F(ControllerTest, AnOversizedConsentFileIsNotRead)

@@ -1,5 +1,8 @@
 #include "AnalyticsTestSupport.h"
+#include "CountlyDestination.h"
 #include "EventsFile.h"
+#include "HostileFiles.h"
+#include "JsonDocument.h"
 #include "ScopedFileLock.h"
 
 #include <gmock/gmock.h>
@@ -9,6 +12,7 @@
 
 namespace
 {
+using namespace analyticsTest;
 using analyticsTest::Event;
 using analyticsTest::makeEvent;
 using analyticsTest::pairs;
@@ -29,12 +33,49 @@ protected:
         return names;
     }
 
+    /** Usage events "event-<i>", each logged at millisecond 1000 + i. */
     std::deque<Event> numberedEvents(int first, int count)
     {
         std::deque<Event> events;
         for (int i = first; i < first + count; ++i)
+        {
             events.push_back(makeEvent("event-" + juce::String(i), 0));
+            events.back().timestamp = static_cast<juce::uint32>(1000 + i);
+        }
         return events;
+    }
+
+    /** A session's begin, a usage event and its end, named "<name> begin" and so on, logged from
+        millisecond `start` on. */
+    static std::deque<Event> session(const juce::String& name, juce::uint32 start)
+    {
+        std::deque<Event> events{makeEvent(name + " begin", 1), makeEvent(name + " use", 0),
+                                 makeEvent(name + " end", 2)};
+        for (auto& event : events)
+            event.timestamp = start++;
+        return events;
+    }
+
+    /** Saves `events` as a process does that finds the folder held by another. */
+    void saveBeside(const std::deque<Event>& events)
+    {
+        const quorindal::analytics::ScopedFileLock otherProcess(folder);
+        ASSERT_TRUE(eventsFile.save(events, std::chrono::steady_clock::now()).wasOk());
+    }
+
+    static std::vector<std::vector<juce::String>> namesOfRequests(const std::deque<Event>& events)
+    {
+        juce::Array<Event> batch;
+        for (const auto& event : events)
+            batch.add(event);
+        std::vector<std::vector<juce::String>> requests;
+        for (const auto& part : quorindal::analytics::CountlyDestination::splitIntoRequests(batch))
+        {
+            requests.emplace_back();
+            for (const auto& event : part)
+                requests.back().push_back(event.name);
+        }
+        return requests;
     }
 
     juce::File folder = juce::File::createTempFile("analytics");
@@ -127,7 +168,7 @@ TEST_F(EventsFileTest, SavesFromSeveralWritersAtOnceAreAllKept)
     EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
 }
 
-TEST_F(EventsFileTest, WithoutTheFolderInTimeEventsGoToFilesOfTheirOwnThatTakingTakesInAfterTheMainOne)
+TEST_F(EventsFileTest, WithoutTheFolderInTimeEventsGoToFilesOfTheirOwnThatTakingTakesIn)
 {
     using namespace std::chrono_literals;
     auto otherProcess = std::make_unique<quorindal::analytics::ScopedFileLock>(folder);
@@ -145,19 +186,88 @@ TEST_F(EventsFileTest, WithoutTheFolderInTimeEventsGoToFilesOfTheirOwnThatTaking
 
     otherProcess.reset();
     ASSERT_TRUE(eventsFile.save(numberedEvents(10, 1)).wasOk());
-    EXPECT_THAT(namesIn(eventsFile.takeAll()), testing::ElementsAre("event-10", "event-0", "event-1", "event-2"));
+    EXPECT_THAT(namesIn(eventsFile.takeAll()), testing::ElementsAre("event-0", "event-1", "event-2", "event-10"));
     EXPECT_FALSE(eventsFile.getFile().exists());
     EXPECT_TRUE(eventsFile.getSeparateFiles().isEmpty());
 }
 
-TEST_F(EventsFileTest, AnUnreadableFileIsLoggedAndDeleted)
+TEST_F(EventsFileTest, KeptEventsComeBackInTheOrderTheyWereLoggedAndSessionsPairAsWritten)
 {
-    eventsFile.getFile().replaceWithText("{ broken");
-    ScopedLogCapture log;
-    EXPECT_TRUE(eventsFile.takeAll().empty());
-    ASSERT_EQ(log.lines.size(), 2);
-    EXPECT_EQ(log.lines[0], "Failed to parse events");
-    EXPECT_FALSE(eventsFile.getFile().exists());
+    // A process saves its sessions; a second one finds the folder held and keeps its own beside it; a
+    // third saves after both. The kept file is older than the last save to "events.json".
+    ASSERT_TRUE(eventsFile.save(session("first", 100)).wasOk());
+    saveBeside(session("second", 200));
+    ASSERT_TRUE(eventsFile.save(session("third", 300)).wasOk());
+
+    const auto taken = eventsFile.takeAll();
+    EXPECT_THAT(namesIn(taken), testing::ElementsAre("first begin", "first use", "first end", "second begin",
+                                                     "second use", "second end", "third begin", "third use",
+                                                     "third end"));
+    EXPECT_THAT(namesOfRequests(taken),
+                testing::ElementsAre(testing::ElementsAre("first begin", "first use", "first end"),
+                                     testing::ElementsAre("second begin", "second use", "second end"),
+                                     testing::ElementsAre("third begin", "third use", "third end")));
+}
+
+TEST_F(EventsFileTest, AnOlderSessionsEndKeptAsideNeverJoinsANewerSessionsBegin)
+{
+    // The end of a session whose begin went out before the server went away, kept aside; a newer
+    // session saved later.
+    auto end = makeEvent("older end", 2);
+    end.timestamp = 4294967200u; // shortly before the millisecond counter wraps
+    saveBeside({end});
+    ASSERT_TRUE(eventsFile.save(session("newer", 50)).wasOk());
+
+    EXPECT_THAT(namesOfRequests(eventsFile.takeAll()),
+                testing::ElementsAre(testing::ElementsAre("older end"),
+                                     testing::ElementsAre("newer begin", "newer use", "newer end")));
+}
+
+TEST_F(EventsFileTest, AnUnreadableFileIsLoggedNotTakenAndDeleted)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<bool(const juce::File&)> put;
+    };
+    const auto text = [](const juce::String& content)
+    { return [content](const juce::File& file) { return file.replaceWithText(content); }; };
+    const Case cases[] = {
+        {"broken JSON", text("{ broken")},
+        {"deep arrays", text(deepJsonArrays(60000))},
+        {"deep objects", text(deepJsonObjects(60000))},
+        {"random bytes",
+         [](const juce::File& file)
+         {
+             juce::MemoryBlock bytes(4096);
+             juce::Random random(7);
+             random.fillBitsRandomly(bytes.getData(), bytes.getSize());
+             return file.replaceWithData(bytes.getData(), bytes.getSize());
+         }},
+        {"a named pipe", putNamedPipe},
+        {"a link to /dev/zero", putLinkToDevZero},
+        {"longer than the bound",
+         text(R"({"events": [)" + juce::String::repeatedString(" ", EventsFile::maximumFileBytes) + "]}")},
+    };
+    const auto separate = folder.getChildFile("events-00000000000000000001-00000000.json");
+    for (const auto& c : cases)
+        for (const auto& file : {eventsFile.getFile(), separate})
+        {
+            const auto what = juce::String(c.what) + " as " + file.getFileName();
+            ASSERT_TRUE(c.put(file)) << what;
+            // A readable file beside it still comes back.
+            const auto other = file == separate ? eventsFile.getFile()
+                                                : folder.getChildFile("events-00000000000000000002-00000000.json");
+            ASSERT_TRUE(quorindal::JsonDocument(EventsFile::toJson(numberedEvents(0, 1))).writeToFile(other).wasOk());
+
+            ScopedLogCapture log;
+            EXPECT_THAT(namesIn(eventsFile.takeAll()), testing::ElementsAre("event-0")) << what;
+            ASSERT_EQ(log.lines.size(), 2) << what;
+            EXPECT_EQ(log.lines[0], "Failed to parse events") << what;
+            EXPECT_FALSE(isNamedPipe(file) || isSymbolicLink(file) || file.exists()) << what;
+            EXPECT_TRUE(eventsFile.getSeparateFiles().isEmpty()) << what;
+        }
+    EXPECT_TRUE(juce::File("/dev/zero").exists());
 }
 
 TEST_F(EventsFileTest, MissingMembersTakeTheirDefaults)

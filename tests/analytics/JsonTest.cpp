@@ -60,13 +60,13 @@ TEST(JsonValueTest, ArraysComeBackInOrderAndANonArrayIsLogged)
 TEST(JsonDocumentTest, AMissingOrBrokenFileIsNotOk)
 {
     const JsonDocument missing(
-        juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("no-such.json"));
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("no-such.json"), 1024);
     EXPECT_FALSE(missing.wasOk());
     EXPECT_FALSE(missing.getRoot().hasValue());
 
     juce::TemporaryFile file(".json");
     file.getFile().replaceWithText("{ not json");
-    const JsonDocument broken(file.getFile());
+    const JsonDocument broken(file.getFile(), 1024);
     EXPECT_FALSE(broken.wasOk());
     EXPECT_TRUE(broken.getErrorMessage().isNotEmpty());
 }
@@ -89,7 +89,7 @@ TEST(JsonDocumentTest, WritesMultiLineTextWithCrLfAndReadsItBack)
     juce::MemoryBlock bytes;
     file.getFile().loadFileAsData(bytes);
     EXPECT_EQ(bytes.toString(), "{\r\n  \"events\": []\r\n}");
-    EXPECT_TRUE(JsonDocument(file.getFile()).wasOk());
+    EXPECT_TRUE(JsonDocument(file.getFile(), 1024).wasOk());
 }
 
 TEST(JsonDocumentTest, AFailedWriteSaysWhereAndLeavesNoFile)

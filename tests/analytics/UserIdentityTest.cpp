@@ -1,4 +1,5 @@
 #include "AnalyticsTestSupport.h"
+#include "HostileFiles.h"
 #include "JsonDocument.h"
 #include "UserIdentity.h"
 
@@ -77,6 +78,20 @@ TEST_F(UserIdentityTest, AnythingElseIsReplacedByANewIdentifier)
         EXPECT_NE(identity.getUserId(), "0a1b2c3d-4e5f-4a6b-8c7d-8e9fa0b1c2d3");
         EXPECT_EQ(fileBytes(), identity.getUserId()) << text.substring(0, 40);
     }
+}
+
+TEST_F(UserIdentityTest, WhatIsNoRegularFileIsReplacedWithoutBeingRead)
+{
+    for (const auto& put : {analyticsTest::putNamedPipe, analyticsTest::putLinkToDevZero})
+    {
+        folder.createDirectory();
+        ASSERT_TRUE(put(idFile));
+        const UserIdentity identity(folder);
+        EXPECT_TRUE(isDashedLowerCaseUuid(identity.getUserId()));
+        EXPECT_FALSE(analyticsTest::isNamedPipe(idFile) || analyticsTest::isSymbolicLink(idFile));
+        EXPECT_EQ(fileBytes(), identity.getUserId());
+    }
+    EXPECT_TRUE(juce::File("/dev/zero").exists());
 }
 
 TEST_F(UserIdentityTest, AnUnwritableFolderStillGivesAnIdentifierForThisRun)
