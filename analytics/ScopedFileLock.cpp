@@ -9,7 +9,8 @@ namespace quorindal::analytics
 {
 ScopedFileLock::ScopedFileLock(const juce::File& fileOrFolder) : path(fileOrFolder)
 {
-    handle = ::open(path.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: a named pipe put in the file's place must not hold the opening thread.
+    handle = ::open(path.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (handle >= 0)
         tryLock();
 }

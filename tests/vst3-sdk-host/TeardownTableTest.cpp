@@ -1,33 +1,17 @@
 // Hosts tear VST3 instances down in different orders, and each order must return. Every case runs
 // vst3-teardown-host on a shipped bundle in a process of its own, with a HOME of its own, and kills it at
 // a time limit, so that a hang fails its case instead of the test run.
-#include "CountlyDestination.h"
-#include "HostProcessQueue.h"
+#include "HostRunTable.h"
 #include "StoredConsent.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <map>
-#include <regex>
-#include <sstream>
 
 namespace
 {
-using ardix::sdkhost::HostProcess;
 using ardix::sdkhost::HostProcessQueue;
-using namespace std::chrono_literals;
-
-// While another instance keeps JUCE going, a step has nothing to wait for.
-constexpr auto boundWhileAnotherLives = 100ms;
-// The module's last instance waits for the analytics to stop; the rest is a margin for a busy machine.
-// A hang shows as seconds.
-constexpr auto boundForTheLastInstance =
-    std::chrono::milliseconds(quorindal::analytics::CountlyDestination::stopBudgetMilliseconds) + 550ms;
-// A case that returns takes well under a second; one still running by now hangs.
-constexpr auto timeLimit = 10s;
-// Few enough that a hung host, which spins, leaves the others their time on a two-core machine.
-constexpr size_t hostsAtATime = 4;
+using ardix::sdkhost::HostRunTable;
 
 struct Product
 {
@@ -107,87 +91,16 @@ std::vector<TeardownCase> allCases()
     return cases;
 }
 
-struct Step
+class TeardownTableTest : public HostRunTable<TeardownCase, allCases>
 {
-    std::string instance; // "measured", "other" or "module"
-    std::string name;
-    double milliseconds;
-};
-
-std::vector<Step> stepsPrinted(const std::string& output)
-{
-    static const std::regex line(R"(^(measured|other|module) (\S+) ([0-9.]+) ms$)");
-    std::vector<Step> steps;
-    std::istringstream lines(output);
-    std::smatch match;
-    for (std::string text; std::getline(lines, text);)
-        if (std::regex_match(text, match, line))
-            steps.push_back({match[1], match[2], std::stod(match[3])});
-    return steps;
-}
-
-class TeardownTableTest : public testing::TestWithParam<TeardownCase>
-{
-protected:
-    // The cases this run selected go to one queue, so that they run a few at a time.
-    static void SetUpTestSuite()
-    {
-        std::map<std::string, TeardownCase> byId;
-        for (const auto& teardown : allCases())
-            byId.emplace(teardown.id(), teardown);
-        std::vector<HostProcessQueue::Job> jobs;
-        const auto* suite = testing::UnitTest::GetInstance()->current_test_suite();
-        for (int i = 0; i < suite->total_test_count(); ++i)
-        {
-            const auto* test = suite->GetTestInfo(i);
-            const std::string name = test->name();
-            const auto found = byId.find(name.substr(name.rfind('/') + 1));
-            if (test->should_run() && found != byId.end())
-            {
-                queueIndex[found->first] = jobs.size();
-                jobs.push_back(found->second.job());
-            }
-        }
-        queue = std::make_unique<HostProcessQueue>(std::move(jobs), hostsAtATime, timeLimit);
-    }
-
-    static void TearDownTestSuite()
-    {
-        queue.reset();
-        queueIndex.clear();
-    }
-
-    static const HostProcess& runOf(const TeardownCase& teardown)
-    {
-        return queue->waitFor(queueIndex.at(teardown.id()));
-    }
-
-    static inline std::unique_ptr<HostProcessQueue> queue;
-    static inline std::map<std::string, size_t> queueIndex;
 };
 
 TEST_P(TeardownTableTest, EveryStepReturnsInTime)
 {
     const auto& teardown = GetParam();
     const auto& host = runOf(teardown);
-    ASSERT_FALSE(host.wasKilled()) << teardown.name() << ": hangs, killed after "
-                                   << std::chrono::seconds(timeLimit).count() << " s. Steps that returned:\n"
-                                   << host.getOutput();
-    ASSERT_EQ(host.getExitCode(), 0) << teardown.name() << ": the host failed:\n" << host.getOutput();
-
-    // Five steps an instance, then the module's exit and unload: none may go untimed.
-    const auto steps = stepsPrinted(host.getOutput());
-    ASSERT_EQ(steps.size(), teardown.anotherLivesOn ? 12u : 7u) << teardown.name() << ":\n"
-                                                                << host.getOutput();
-    for (const auto& step : steps)
-    {
-        const auto bound = step.instance == "measured" && teardown.anotherLivesOn ? boundWhileAnotherLives
-                                                                                  : boundForTheLastInstance;
-        EXPECT_LE(step.milliseconds, static_cast<double>(bound.count()))
-            << teardown.name() << ": " << step.instance << " " << step.name << " took " << step.milliseconds
-            << " ms\n"
-            << host.getOutput();
-    }
+    ASSERT_TRUE(ardix::sdkhost::returnedFromEveryStep(host, teardown.anotherLivesOn)) << teardown.name();
+    ardix::sdkhost::expectStepsWithinBounds(host, teardown.anotherLivesOn, teardown.name());
 }
 
 INSTANTIATE_TEST_SUITE_P(Vst3, TeardownTableTest, testing::ValuesIn(allCases()),
