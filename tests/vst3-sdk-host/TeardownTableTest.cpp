@@ -1,8 +1,8 @@
 // Hosts tear VST3 instances down in different orders, and each order must return. Every case runs
 // vst3-teardown-host on a shipped bundle in a process of its own, with a HOME of its own, and kills it at
 // a time limit, so that a hang fails its case instead of the test run.
-#include "CountlyDestination.h"
 #include "HostProcessQueue.h"
+#include "StepBounds.h"
 #include "StoredConsent.h"
 
 #include <gtest/gtest.h>
@@ -16,18 +16,7 @@ namespace
 {
 using ardix::sdkhost::HostProcess;
 using ardix::sdkhost::HostProcessQueue;
-using namespace std::chrono_literals;
-
-// While another instance keeps JUCE going, a step has nothing to wait for.
-constexpr auto boundWhileAnotherLives = 100ms;
-// The module's last instance waits for the analytics to stop; the rest is a margin for a busy machine.
-// A hang shows as seconds.
-constexpr auto boundForTheLastInstance =
-    std::chrono::milliseconds(quorindal::analytics::CountlyDestination::stopBudgetMilliseconds) + 550ms;
-// A case that returns takes well under a second; one still running by now hangs.
-constexpr auto timeLimit = 10s;
-// Few enough that a hung host, which spins, leaves the others their time on a two-core machine.
-constexpr size_t hostsAtATime = 4;
+using namespace ardix::sdkhost::stepBounds;
 
 struct Product
 {
