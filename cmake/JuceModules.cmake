@@ -42,6 +42,8 @@ ardix_add_juce_modules(juce_modules_host
     DEFINITIONS JUCE_PLUGINHOST_VST3=1 JUCE_MODAL_LOOPS_PERMITTED=1
     LIBRARIES PkgConfig::ARDIX_AUDIO_CODECS)
 
+set(ARDIX_VST3_EXPORTS ${CMAKE_CURRENT_LIST_DIR}/Vst3ModuleExports.map)
+
 # A VST3 plug-in of the suite: product code in a static library, JUCE's VST3 wrapper around it,
 # and the modules from `juce_modules`.
 function(ardix_add_vst3_plugin target)
@@ -61,6 +63,13 @@ function(ardix_add_vst3_plugin target)
         COPY_PLUGIN_AFTER_BUILD FALSE)
     target_sources(${target} PRIVATE ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} juce_modules)
+    # The module exports its entry points alone: hidden visibility leaves libstdc++'s template instances
+    # exported, some of them unique symbols that bind across modules whatever the host's dlopen flags.
+    target_link_options(${target}_VST3 PRIVATE -Wl,--version-script=${ARDIX_VST3_EXPORTS})
+    # Kept mapped after dlclose: libcurl (the analytics' requests) may leave a resolver thread running
+    # behind a cancelled request, which must not find its code gone.
+    target_link_options(${target}_VST3 PRIVATE -Wl,-z,nodelete)
+    set_property(TARGET ${target}_VST3 APPEND PROPERTY LINK_DEPENDS ${ARDIX_VST3_EXPORTS})
     if(ARG_DELIVERABLE)
         add_dependencies(plugins ${target}_VST3)
     endif()

@@ -33,7 +33,7 @@ constexpr size_t hostsAtATime = 4;
 
 struct Step
 {
-    std::string instance; // "measured", "other" or "module"
+    std::string instance; // "measured", "other" or "module"; in two products: "first", "second" and so on
     std::string name;
     double milliseconds;
 };
@@ -43,7 +43,8 @@ struct Step
     there, as the matcher recurses once per character and a message can be long). */
 inline std::vector<Step> stepsPrinted(const std::string& output)
 {
-    static const std::regex step(R"((measured|other|module) (\S+) ([0-9.]+) ms$)");
+    static const std::regex step(
+        R"((measured|other|module|first|second|another-second|first-again) (\S+) ([0-9.]+) ms$)");
     constexpr size_t longestStep = 100;
     std::vector<Step> steps;
     std::istringstream lines(output);

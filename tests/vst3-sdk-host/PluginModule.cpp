@@ -30,12 +30,14 @@ std::string sharedObjectOf(const std::string& bundle, std::string& error)
 }
 } // namespace
 
-std::unique_ptr<PluginModule> PluginModule::load(const std::string& bundle, std::string& error)
+std::unique_ptr<PluginModule> PluginModule::load(const std::string& bundle, std::string& error,
+                                                 SymbolScope scope)
 {
     const auto path = sharedObjectOf(bundle, error);
     if (path.empty())
         return nullptr;
-    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* handle =
+        ::dlopen(path.c_str(), RTLD_NOW | (scope == SymbolScope::global ? RTLD_GLOBAL : RTLD_LOCAL));
     if (handle == nullptr)
     {
         error = ::dlerror();

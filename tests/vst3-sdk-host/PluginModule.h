@@ -8,13 +8,22 @@
 
 namespace ardix::sdkhost
 {
+/** Where a module's exported symbols go: RTLD_LOCAL, as most hosts load plug-ins, or RTLD_GLOBAL, where
+    they can bind another module's references by name. */
+enum class SymbolScope
+{
+    local,
+    global,
+};
+
 /** A .vst3 bundle's shared object, loaded as a Linux host loads it: dlopen, ModuleEntry, then its
     factory; ModuleExit and dlclose when done. */
 class PluginModule
 {
 public:
     /** Loads <bundle>/Contents/x86_64-linux/<bundle name>.so; null with `error` set when that fails. */
-    static std::unique_ptr<PluginModule> load(const std::string& bundle, std::string& error);
+    static std::unique_ptr<PluginModule> load(const std::string& bundle, std::string& error,
+                                              SymbolScope scope = SymbolScope::local);
 
     /** Exits and unloads the module if the host has not. */
     ~PluginModule();
