@@ -4,10 +4,12 @@
 // host prints, and a fixture that runs the selected cases a few at a time, each in a process of its own.
 #include "CountlyDestination.h"
 #include "HostProcessQueue.h"
+#include "StoredConsent.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <regex>
@@ -30,6 +32,20 @@ constexpr auto boundForTheLastInstance =
 constexpr auto timeLimit = std::chrono::seconds(10);
 // Few enough that a hung host, which spins, leaves the others their time on a two-core machine.
 constexpr size_t hostsAtATime = 4;
+
+/** Where a case's host finds its analytics: under the HOME of its own that caseHome() makes. */
+constexpr char analyticsFolderInHome[] = ".config/Quorindal/Ardix Plug-In Suite/Analytics";
+
+/** A HOME of its own for the case `id`, in the test process's HOME, with the user's consent to the
+    analytics stored there when `consent`. */
+inline juce::File caseHome(const std::string& id, bool consent)
+{
+    const auto home = juce::File(std::getenv("HOME")).getChildFile(id);
+    home.createDirectory();
+    if (consent)
+        analyticsTest::writeStoredConsent(home.getChildFile(analyticsFolderInHome), true);
+    return home;
+}
 
 struct Step
 {

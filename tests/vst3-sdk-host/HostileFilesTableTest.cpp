@@ -4,7 +4,6 @@
 // table does, in a process of its own killed at a time limit: the instance must come and go without a
 // crash or a hang, and the folder must be left as the plug-in leaves any file it cannot use.
 #include "HostRunTable.h"
-#include "StoredConsent.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +15,10 @@
 
 namespace
 {
+using ardix::sdkhost::analyticsFolderInHome;
 using ardix::sdkhost::HostProcessQueue;
 using ardix::sdkhost::HostRunTable;
 
-constexpr char analyticsFolderInHome[] = ".config/Quorindal/Ardix Plug-In Suite/Analytics";
 constexpr size_t kibibyte = 1024;
 // Events saved beside events.json by a process that could not have its lock; taken in as the worker starts.
 constexpr char keptEventsName[] = "events-00000000000000000001-00000000.json";
@@ -225,12 +224,12 @@ struct HostileCase
         hostile one; then the hostile file. */
     HostProcessQueue::Job job() const
     {
-        const auto folder = analyticsFolder();
-        folder.createDirectory();
+        ardix::sdkhost::caseHome(id(), target.role != Role::consent);
+        analyticsFolder().createDirectory();
         if (target.role == Role::consent)
+        {
             EXPECT_TRUE(untouchedEvents().replaceWithText(noEvents));
-        else
-            analyticsTest::writeStoredConsent(folder, true);
+        }
 
         const auto path = hostileFile().getFullPathName().toStdString();
         if (hostility.content == Content::namedPipe)

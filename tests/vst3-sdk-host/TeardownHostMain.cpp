@@ -5,11 +5,10 @@
 #include "PluginInstance.h"
 #include "PluginModule.h"
 #include "TeardownOrder.h"
+#include "TimedStep.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <thread>
 
@@ -21,22 +20,6 @@ constexpr char usage[] = "usage: vst3-teardown-host <bundle.vst3> <order> same-t
                          "last-instance|another-lives-on\n"
                          "orders: terminate-both-first, component-released-first, "
                          "controller-terminated-first, controller-released-first\n";
-
-// Printed and flushed as each step returns, so that a host killed in a step shows which ones returned.
-void timed(const char* instance, std::string_view step, const std::function<void()>& call)
-{
-    const auto start = std::chrono::steady_clock::now();
-    call();
-    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-    std::printf("%s %.*s %.3f ms\n", instance, static_cast<int>(step.size()), step.data(), took.count());
-    std::fflush(stdout);
-}
-
-void tearDown(const char* name, PluginInstance& instance, const TeardownOrder& order)
-{
-    for (const auto step : order.steps)
-        timed(name, nameOf(step), [&] { instance.run(step); });
-}
 
 std::unique_ptr<PluginInstance> makeInstance(const PluginModule& module, HostContext& context)
 {
@@ -80,9 +63,9 @@ int main(int argc, char** argv)
 
     const auto teardown = [&]
     {
-        tearDown("measured", *measured, *order);
+        tearDownTimed("measured", *measured, *order);
         if (other != nullptr)
-            tearDown("other", *other, teardownOrders().front());
+            tearDownTimed("other", *other, teardownOrders().front());
     };
     if (otherThread)
         std::thread(teardown).join();
@@ -92,7 +75,7 @@ int main(int argc, char** argv)
     other.reset();
 
     bool exited = false;
-    timed("module", "exit", [&] { exited = module->exit(); });
-    timed("module", "unload", [&] { module->unload(); });
+    runTimed("module", "exit", [&] { exited = module->exit(); });
+    runTimed("module", "unload", [&] { module->unload(); });
     return exited ? 0 : 1;
 }

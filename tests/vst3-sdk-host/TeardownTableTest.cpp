@@ -2,11 +2,9 @@
 // vst3-teardown-host on a shipped bundle in a process of its own, with a HOME of its own, and kills it at
 // a time limit, so that a hang fails its case instead of the test run.
 #include "HostRunTable.h"
-#include "StoredConsent.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 namespace
 {
@@ -62,11 +60,7 @@ struct TeardownCase
 
     HostProcessQueue::Job job() const
     {
-        const auto home = juce::File(std::getenv("HOME")).getChildFile(id());
-        home.createDirectory();
-        if (consent)
-            analyticsTest::writeStoredConsent(
-                home.getChildFile(".config/Quorindal/Ardix Plug-In Suite/Analytics"), true);
+        const auto home = ardix::sdkhost::caseHome(id(), consent);
         return {{TEARDOWN_HOST, product.bundle, order.word, otherThread ? "other-thread" : "same-thread",
                  anotherLivesOn ? "another-lives-on" : "last-instance"},
                 home.getFullPathName().toStdString()};

@@ -8,11 +8,10 @@
 #include "PluginInstance.h"
 #include "PluginModule.h"
 #include "TeardownOrder.h"
+#include "TimedStep.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <string>
 
 namespace
@@ -21,21 +20,11 @@ using namespace ardix::sdkhost;
 
 constexpr char usage[] = "usage: vst3-two-products-host <first.vst3> <second.vst3> local|global\n";
 
-// Printed and flushed as each step returns, so that a host killed in a step shows which ones returned.
-void timed(const char* subject, std::string_view step, const std::function<void()>& call)
-{
-    const auto start = std::chrono::steady_clock::now();
-    call();
-    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-    std::printf("%s %.*s %.3f ms\n", subject, static_cast<int>(step.size()), step.data(), took.count());
-    std::fflush(stdout);
-}
-
 std::unique_ptr<PluginModule> load(const char* subject, const char* bundle, SymbolScope scope)
 {
     std::string error;
     std::unique_ptr<PluginModule> module;
-    timed(subject, "load", [&] { module = PluginModule::load(bundle, error, scope); });
+    runTimed(subject, "load", [&] { module = PluginModule::load(bundle, error, scope); });
     if (module == nullptr)
         std::fprintf(stderr, "%s: %s\n", subject, error.c_str());
     return module;
@@ -45,7 +34,7 @@ std::unique_ptr<PluginInstance> make(const char* subject, const PluginModule& mo
 {
     std::string error;
     std::unique_ptr<PluginInstance> instance;
-    timed(subject, "make", [&] { instance = PluginInstance::create(module, &context, error); });
+    runTimed(subject, "make", [&] { instance = PluginInstance::create(module, &context, error); });
     if (instance == nullptr)
         std::fprintf(stderr, "%s: %s\n", subject, error.c_str());
     return instance;
@@ -54,16 +43,15 @@ std::unique_ptr<PluginInstance> make(const char* subject, const PluginModule& mo
 // In the usual order; the instance is destroyed once every reference has gone.
 void tearDown(const char* subject, std::unique_ptr<PluginInstance>& instance)
 {
-    for (const auto step : teardownOrders().front().steps)
-        timed(subject, nameOf(step), [&] { instance->run(step); });
+    tearDownTimed(subject, *instance, teardownOrders().front());
     instance.reset();
 }
 
 bool exitAndUnload(const char* subject, std::unique_ptr<PluginModule>& module)
 {
     bool exited = false;
-    timed(subject, "exit", [&] { exited = module->exit(); });
-    timed(subject, "unload", [&] { module->unload(); });
+    runTimed(subject, "exit", [&] { exited = module->exit(); });
+    runTimed(subject, "unload", [&] { module->unload(); });
     module.reset();
     if (!exited)
         std::fprintf(stderr, "%s: ModuleExit failed\n", subject);

@@ -4,11 +4,9 @@
 // process of its own, with a HOME of its own, and kills it at a time limit, so that a crash or a hang fails
 // its case instead of the test run.
 #include "HostRunTable.h"
-#include "StoredConsent.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 namespace
 {
@@ -37,11 +35,7 @@ struct TwoProductsCase
 
     HostProcessQueue::Job job() const
     {
-        const auto home = juce::File(std::getenv("HOME")).getChildFile(id());
-        home.createDirectory();
-        if (consent)
-            analyticsTest::writeStoredConsent(
-                home.getChildFile(".config/Quorindal/Ardix Plug-In Suite/Analytics"), true);
+        const auto home = ardix::sdkhost::caseHome(id(), consent);
         return {{TWO_PRODUCTS_HOST, TOLVAN_EQ_BUNDLE, CORVANE_COMPRESSOR_BUNDLE, global ? "global" : "local"},
                 home.getFullPathName().toStdString()};
     }

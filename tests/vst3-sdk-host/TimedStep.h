@@ -1,0 +1,17 @@
+#pragma once
+
+#include "PluginInstance.h"
+#include "TeardownOrder.h"
+
+#include <functional>
+#include <string_view>
+
+namespace ardix::sdkhost
+{
+/** Runs `call` and prints "<subject> <step> <milliseconds> ms", flushed as the step returns, so that a
+    host killed in a step shows which ones returned. */
+void runTimed(const char* subject, std::string_view step, const std::function<void()>& call);
+
+/** Runs every step of `order` on `instance`, each timed. */
+void tearDownTimed(const char* subject, PluginInstance& instance, const TeardownOrder& order);
+} // namespace ardix::sdkhost
