@@ -4,6 +4,7 @@
 // table does, in a process of its own killed at a time limit: the instance must come and go without a
 // crash or a hang, and the folder must be left as the plug-in leaves any file it cannot use.
 #include "HostRunTable.h"
+#include "HostileFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -88,15 +89,6 @@ const Hostility hostilities[] = {
     {Content::pastSizeBound, "valid text past its size bound", "PastSizeBound"},
 };
 
-std::string repeated(const std::string& unit, size_t times)
-{
-    std::string text;
-    text.reserve(unit.size() * times);
-    for (size_t i = 0; i < times; ++i)
-        text += unit;
-    return text;
-}
-
 /** Text the plug-in would take if it read past the bound, padded with white space to just past it
     (events files: well past, as a file grown by someone else would be). */
 std::string validTextPastBound(const TargetFile& target)
@@ -130,11 +122,12 @@ std::string bytesOf(Content content, const TargetFile& target)
     switch (content)
     {
     case Content::deepArrays:
-        return std::string(60000, '[');
+        return analyticsTest::deepJsonArrays(60000).toStdString();
     case Content::deepObjects:
-        return repeated(R"({"a":)", 13000); // 65 000 bytes, inside the crash log's bound
+        // 65 000 bytes, inside the crash log's bound.
+        return analyticsTest::deepJsonObjects(13000).toStdString();
     case Content::deepXml:
-        return repeated("<a>", 20000);
+        return juce::String::repeatedString("<a>", 20000).toStdString();
     case Content::longNumber:
         return "1" + std::string(39999, '7');
     case Content::randomBytes:
@@ -231,11 +224,11 @@ struct HostileCase
             EXPECT_TRUE(untouchedEvents().replaceWithText(noEvents));
         }
 
-        const auto path = hostileFile().getFullPathName().toStdString();
+        const auto path = hostileFile().getFullPathName();
         if (hostility.content == Content::namedPipe)
-            EXPECT_EQ(::mkfifo(path.c_str(), 0644), 0) << path;
+            EXPECT_TRUE(analyticsTest::putNamedPipe(hostileFile())) << path;
         else if (hostility.content == Content::linkToDevZero)
-            EXPECT_EQ(::symlink("/dev/zero", path.c_str()), 0) << path;
+            EXPECT_TRUE(analyticsTest::putLinkToDevZero(hostileFile())) << path;
         else
         {
             const auto bytes = bytesOf(hostility.content, target);
