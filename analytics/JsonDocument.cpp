@@ -1,6 +1,7 @@
 #include "JsonDocument.h"
 
 #include "BoundedTextFile.h"
+#include "FileReplacement.h"
 #include "NestingDepth.h"
 
 namespace quorindal
@@ -50,17 +51,9 @@ juce::String JsonDocument::toString(bool allOnOneLine) const
 
 juce::Result JsonDocument::writeToFile(const juce::File& file) const
 {
-    // Written beside the target and renamed over it, so that a reader never sees half a document and a
-    // failed write leaves the old one in place.
-    juce::TemporaryFile temporary(file, juce::TemporaryFile::useHiddenFile);
-    bool written = false;
-    {
-        juce::FileOutputStream stream(temporary.getFile());
-        written = stream.openedOk() && stream.writeText(toString(false), false, false, "\r\n");
-        stream.flush();
-        written = written && stream.getStatus().wasOk();
-    }
-    if (written && temporary.overwriteTargetFileWithTemporary())
+    // Whole or not at all, so that a reader never sees half a document and a failed write leaves the
+    // old one in place; the reason is logged there.
+    if (analytics::replaceFileWithText(file, toString(false)).wasOk())
         return juce::Result::ok();
     return juce::Result::fail("Failed to write Json to disk at path " + file.getFullPathName());
 }

@@ -22,7 +22,8 @@ public:
     juce::String getErrorMessage() const { return result.getErrorMessage(); }
 
     juce::String toString(bool allOnOneLine) const;
-    /** Writes JUCE's multi-line form with CR LF line ends; the file is replaced as a whole. */
+    /** Writes JUCE's multi-line form with CR LF line ends, replacing the file whole or not at all
+        (replaceFileWithText, which logs the reason of a failure). */
     juce::Result writeToFile(const juce::File& file) const;
 
 private:

@@ -1,6 +1,7 @@
 #include "Model.h"
 
 #include "BoundedTextFile.h"
+#include "FileReplacement.h"
 #include "HostCommandLine.h"
 #include "NestingDepth.h"
 
@@ -71,9 +72,9 @@ void Model::loadFromFile(const juce::File& file)
         consentProperty.onChange();
 }
 
-void Model::saveToFile(const juce::File& file) const
+juce::Result Model::saveToFile(const juce::File& file) const
 {
-    file.replaceWithText(tree.toXmlString(), false, false, "\r\n");
+    return replaceFileWithText(file, tree.toXmlString());
 }
 
 void Model::notifyListeners()

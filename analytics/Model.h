@@ -40,7 +40,8 @@ public:
     /** Merges the tree stored in `file` into ours; a missing, unreadable, oversized or too deeply nested
         file, or one that is not a regular file, changes nothing. */
     void loadFromFile(const juce::File& file);
-    void saveToFile(const juce::File& file) const;
+    /** Replaces the file whole or not at all (replaceFileWithText, which logs the reason of a failure). */
+    juce::Result saveToFile(const juce::File& file) const;
 
     static const juce::Identifier userPreferencesType;
     static const juce::Identifier consentPropertyName;

@@ -1,6 +1,7 @@
 #include "UserIdentity.h"
 
 #include "BoundedTextFile.h"
+#include "FileReplacement.h"
 
 namespace quorindal::analytics
 {
@@ -12,9 +13,10 @@ UserIdentity::UserIdentity(const juce::File& analyticsFolder)
     if (uuid.isNull())
     {
         uuid = juce::Uuid();
-        // When this fails the new identifier still serves this run; the next run makes another.
-        userIdFile.create();
-        userIdFile.replaceWithText(uuid.toDashedString(), false, false, "\r\n");
+        // When this fails (logged) the new identifier still serves this run, and the old file stays as
+        // it was; the next run makes another.
+        userIdFile.getParentDirectory().createDirectory();
+        replaceFileWithText(userIdFile, uuid.toDashedString());
     }
     userId = uuid.toDashedString();
 }
