@@ -6,10 +6,33 @@
 #include "JsonDocument.h"
 #include "SuiteIdentity.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace quorindal::analytics
 {
 namespace
 {
+/** What the controllers of this binary's instances share: each instance has its own consent, and the
+    others learn of a change from "analytics.xml", unless it could not be stored. Guarded by the
+    analytics lock. */
+struct ProcessConsent
+{
+    std::vector<Controller*> controllers;
+    /** A withdrawal that could not be saved: the file still holds an older answer, which no instance of
+        this process may take up again. Gone once a save succeeds or the file changes. */
+    std::optional<Model::Consent> unsavedWithdrawal;
+    /** True while that withdrawal is handed to the instances: theirs is no answer of their own to store. */
+    bool handingOver = false;
+};
+
+ProcessConsent& processConsent()
+{
+    // Never destroyed: a controller may go during or after static destruction.
+    static auto* shared = new ProcessConsent;
+    return *shared;
+}
+
 /** Moves `c` past the decimal digits there; true when there was at least one. */
 bool skipDigits(const char*& c)
 {
@@ -64,26 +87,39 @@ Controller::Controller(const Model& modelToCopy, const CountlyParameters& parame
     : model(modelToCopy), analyticsFile(getAnalyticsFolder().getChildFile("analytics.xml")),
       countly(makeCountlySettings(parameters)),
       analyticsFileObserver(analyticsFile, juce::RelativeTime::milliseconds(fileCheckMilliseconds),
-                            [this] { reloadConsent(); })
+                            [this] { storedConsentChanged(); })
 {
     const ScopedAnalyticsLock lock;
     // Listening starts only after the stored consent is in, so the load itself changes nothing here.
     reloadConsent();
+    if (const auto withdrawal = processConsent().unsavedWithdrawal; withdrawal.has_value())
+    {
+        // The file still holds the answer before it.
+        if (model.getStoredConsent() != *withdrawal)
+            model.setConsent(*withdrawal);
+        saveUnsavedWithdrawal();
+    }
     countly.setSuspended(model.getConsent() != Model::Consent::granted);
     uploadCrashLog(getCrashLogFile());
     model.addListener(this);
-    // Last: its checks call into this controller, which is only now complete.
+    // Its checks call into this controller, which is only now complete.
     analyticsFileObserver.start();
+    // Last, as it is undone only by the destructor: from here on a withdrawal elsewhere reaches this one.
+    processConsent().controllers.push_back(this);
 }
 
 Controller::~Controller()
 {
     const ScopedAnalyticsLock lock;
+    auto& controllers = processConsent().controllers;
+    controllers.erase(std::remove(controllers.begin(), controllers.end(), this), controllers.end());
     // First, so that no check of the file comes while the rest goes.
     analyticsFileObserver.stopTimer();
     try
     {
         countly.setSessionActive(false);
+        // A host that lets its instances go may have made room meanwhile.
+        saveUnsavedWithdrawal();
     }
     catch (...)
     {
@@ -100,7 +136,29 @@ void Controller::consentChanged(Model& changedModel)
     countly.setSuspended(!granted);
     if (granted)
         countly.setSessionActive(true);
-    changedModel.saveToFile(analyticsFile);
+
+    auto& shared = processConsent();
+    if (shared.handingOver)
+        return;
+    if (changedModel.saveToFile(analyticsFile).wasOk())
+    {
+        shared.unsavedWithdrawal.reset();
+        return;
+    }
+
+    // The others would learn of it only from the file.
+    const auto answer = changedModel.getStoredConsent();
+    if (answer == Model::Consent::granted)
+    {
+        juce::Logger::writeToLog("Failed to save analytics consent: the grant holds in this instance alone");
+        return;
+    }
+    juce::Logger::writeToLog("Failed to save analytics consent: the withdrawal holds in every instance");
+    shared.unsavedWithdrawal = answer;
+    const juce::ScopedValueSetter<bool> handingOver(shared.handingOver, true);
+    for (size_t i = 0; i < shared.controllers.size(); ++i)
+        if (auto& other = shared.controllers[i]->model; other.getStoredConsent() != answer)
+            other.setConsent(answer); // heard by that instance's own listeners too, its editor among them
 }
 
 bool Controller::logEvent(const CountlyEvent& event)
@@ -132,6 +190,21 @@ void Controller::endSession() noexcept
         // Out of memory while logging the end: an editor's destructor comes this way, and the host
         // goes on without that session's end.
     }
+}
+
+void Controller::storedConsentChanged()
+{
+    const ScopedAnalyticsLock lock;
+    // Whoever wrote the file gave an answer newer than one that could not be saved here.
+    processConsent().unsavedWithdrawal.reset();
+    reloadConsent();
+}
+
+void Controller::saveUnsavedWithdrawal()
+{
+    auto& shared = processConsent();
+    if (shared.unsavedWithdrawal == model.getStoredConsent() && model.saveToFile(analyticsFile).wasOk())
+        shared.unsavedWithdrawal.reset();
 }
 
 void Controller::reloadConsent()

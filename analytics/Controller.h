@@ -20,9 +20,17 @@ struct CountlyParameters
 
     Loads the stored consent, watches "analytics.xml" so that an answer given in any instance, in any
     process, takes effect here, keeps the client suspended while the consent is not granted, saves
-    every change of the consent, and forwards a crash log left by an earlier run. Any thread: every
-    entry takes the analytics lock (a host makes and destroys plug-in instances on its own threads,
-    while the observer and the editor run on the message thread). */
+    every change of the consent, and forwards a crash log left by an earlier run.
+
+    A withdrawal that cannot be saved still reaches every instance of this binary in the process at
+    once (as if each had read it from the file), and instances made later take it too, until a save
+    succeeds or the file changes; it is saved again whenever an instance comes or goes. A grant that
+    cannot be saved stays with its own instance. Other processes, and the other product, a binary of its
+    own, learn only from the file.
+
+    Any thread: every entry takes the analytics lock (a host makes and destroys plug-in instances on its
+    own threads, while the observer and the editor run on the message thread). The consent itself
+    changes on the message thread, as every Model does. */
 class Controller : public Model::ConsentListener
 {
 public:
@@ -48,6 +56,11 @@ public:
     static constexpr int fileCheckMilliseconds = 200;
 
 private:
+    /** The observer saw the file change. */
+    void storedConsentChanged();
+    /** Stores the process's unsaved withdrawal, if this instance holds it. */
+    void saveUnsavedWithdrawal();
+
     Model model;
     juce::File analyticsFile;
     CountlyController countly;

@@ -27,9 +27,11 @@ void Model::addListener(ConsentListener* listener)
 
 Model::Consent Model::getConsent() const
 {
-    if (hostCommandLineContains(bypassAnalyticsSwitch))
-        return Consent::denied;
+    return hostCommandLineContains(bypassAnalyticsSwitch) ? Consent::denied : getStoredConsent();
+}
 
+Model::Consent Model::getStoredConsent() const
+{
     const auto* value = consentProperty.tree.getPropertyPointer(consentPropertyName);
     if (value == nullptr || value->isVoid() || value->isUndefined())
         return Consent::unknown;

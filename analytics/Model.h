@@ -34,7 +34,10 @@ public:
     /** Adds a listener to this copy only; null and duplicates are ignored. */
     void addListener(ConsentListener* listener);
 
+    /** The answer this tree holds, or denied under "--bypass-analytics". */
     Consent getConsent() const;
+    /** The answer this tree holds, whatever the command line says. */
+    Consent getStoredConsent() const;
     void setConsent(Consent consent);
 
     /** Merges the tree stored in `file` into ours; a missing, unreadable, oversized or too deeply nested

@@ -1,6 +1,7 @@
 #include "AnalyticsTestSupport.h"
 #include "EventsFile.h"
 #include "HostileFiles.h"
+#include "ScopedFileSizeLimit.h"
 
 #include <gmock/gmock.h>
 
@@ -148,6 +149,97 @@ TEST_F(ControllerTest, AWithdrawalEndsTheSessionAndNothingLeavesAfterIt)
     ASSERT_GE(stored.size(), 2u);
     EXPECT_EQ(stored[stored.size() - 2].eventType, sessionEnd);
     EXPECT_EQ(stored.back().eventType, sessionEnd);
+}
+
+TEST_F(ControllerTest, AWithdrawalThatCannotBeSavedHoldsInEveryInstance)
+{
+    writeConsentFile(true);
+    const auto stored = fileBytes(analyticsFile());
+    auto first = makeInstance();
+    auto second = makeInstance();
+    first->controller.startSession();
+    second->controller.startSession();
+    ASSERT_TRUE(server.waitForRequests(1, 5s));
+
+    ScopedLogCapture log;
+    {
+        // A full disk: the other instance cannot learn of the withdrawal from the file.
+        const ScopedFileSizeLimit noRoom(0);
+        first->model.setConsent(Consent::denied);
+    }
+    EXPECT_EQ(fileBytes(analyticsFile()), stored);
+    EXPECT_THAT(
+        toVector(log.lines),
+        testing::ElementsAre("Failed to replace " + analyticsFile().getFullPathName() + ": File too large",
+                             "Failed to save analytics consent: the withdrawal holds in every instance"));
+    EXPECT_EQ(second->model.getConsent(), Consent::denied);
+    EXPECT_TRUE(second->controller.getCountly().isSuspended());
+    EXPECT_FALSE(second->controller.getCountly().isTimerRunning()) << "its session ended";
+    EXPECT_EQ(recorder.eventsOfType(sessionEnd).size(), 2u);
+
+    EXPECT_FALSE(second->controller.logEvent(CountlyEvent("after")));
+    second->controller.startSession();
+    second->controller.getFileObserver().timerCallback();
+    EXPECT_EQ(second->model.getConsent(), Consent::denied)
+        << "the old grant in the file is not taken up again";
+    const auto sentBefore = server.getNumRequests();
+    EXPECT_FALSE(server.waitForRequests(sentBefore + 1, 1500ms)) << "neither instance sends";
+
+    {
+        // An instance made meanwhile takes the withdrawal too, not the grant in the file.
+        const ScopedFileSizeLimit noRoom(0);
+        auto third = makeInstance();
+        EXPECT_EQ(third->model.getConsent(), Consent::denied);
+        EXPECT_TRUE(third->controller.getCountly().isSuspended());
+    }
+    EXPECT_EQ(fileBytes(analyticsFile()), stored);
+
+    first.reset(); // with room again, an instance that goes stores the withdrawal
+    EXPECT_TRUE(fileBytes(analyticsFile()).contains("userConsentsToAnalytics=\"0\""));
+    second.reset();
+    EXPECT_EQ(server.getNumRequests(), sentBefore);
+}
+
+TEST_F(ControllerTest, AGrantThatCannotBeSavedStaysWithItsInstance)
+{
+    writeConsentFile(false);
+    const auto stored = fileBytes(analyticsFile());
+    auto first = makeInstance();
+    auto second = makeInstance();
+
+    ScopedLogCapture log;
+    {
+        const ScopedFileSizeLimit noRoom(0);
+        first->model.setConsent(Consent::granted);
+    }
+    EXPECT_EQ(fileBytes(analyticsFile()), stored);
+    ASSERT_EQ(log.lines.size(), 2);
+    EXPECT_EQ(log.lines[1], "Failed to save analytics consent: the grant holds in this instance alone");
+    EXPECT_FALSE(first->controller.getCountly().isSuspended());
+
+    second->controller.getFileObserver().timerCallback();
+    const auto third = makeInstance();
+    for (auto* other : {second.get(), third.get()})
+    {
+        EXPECT_EQ(other->model.getConsent(), Consent::denied);
+        EXPECT_TRUE(other->controller.getCountly().isSuspended());
+    }
+}
+
+TEST_F(ControllerTest, AnAnswerWrittenAfterAnUnsavedWithdrawalIsTakenUp)
+{
+    writeConsentFile(true);
+    auto first = makeInstance();
+    {
+        const ScopedFileSizeLimit noRoom(0);
+        first->model.setConsent(Consent::denied);
+    }
+
+    // Another process, with room, grants again: a newer answer than the one that could not be saved.
+    writeConsentFile(true);
+    first->controller.getFileObserver().timerCallback();
+    EXPECT_EQ(first->model.getConsent(), Consent::granted);
+    EXPECT_EQ(makeInstance()->model.getConsent(), Consent::granted);
 }
 
 TEST_F(ControllerTest, ASessionEndLoggedJustAfterAWithdrawalElsewhereIsKept)
