@@ -37,8 +37,8 @@ public:
     Consent getConsent() const;
     void setConsent(Consent consent);
 
-    /** Merges the tree stored in `file` into ours; a missing, unreadable, oversized or too deeply nested
-        file, or one that is not a regular file, changes nothing. */
+    /** Merges the tree stored in `file` into ours; a missing, unreadable or oversized file, one that is
+        not a regular file, or one that checkPlainXml turns down, changes nothing. */
     void loadFromFile(const juce::File& file);
     void saveToFile(const juce::File& file) const;
 

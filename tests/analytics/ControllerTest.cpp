@@ -257,8 +257,8 @@ TEST_F(ControllerTest, AnUnreadableOrOversizedCrashLogStays)
 TEST_F(ControllerTest, ACrashLogThatIsAPlainValueIsDeletedOnce)
 {
     writeConsentFile(true);
-    const juce::String plainValues[] = {"0",  "false",    "\"\"",          "null",
-                                        "12", "\"boom\"", " -1.5e3\r\n", "\"a \\\" b\"",
+    const juce::String plainValues[] = {"0", "false", "\"\"", "null", "12", "\"boom\"", " -1.5e3\r\n",
+                                        "\"a \\\" b\"",
                                         // As long as a crash log may be: scanned, not matched recursively.
                                         juce::String::repeatedString("4", 40000)};
     for (const auto& text : plainValues)
@@ -303,11 +303,23 @@ TEST_F(ControllerTest, AConsentFileThatIsNoRegularFileOrNestsDeepIsNotRead)
     instance->controller.reloadConsent();
     EXPECT_EQ(instance->model.getConsent(), Consent::unknown);
 
-    // On a host's thread, whose stack may be small.
+    // Each within the size bound, so that the check in front of JUCE's parser is what refuses it; on a
+    // host's thread, whose stack may be small.
     analyticsFile().deleteFile();
-    analyticsFile().replaceWithText(deepXml(15000));
-    runOnSmallStack([&] { instance->controller.reloadConsent(); });
-    EXPECT_EQ(instance->model.getConsent(), Consent::unknown);
+    const juce::String refused[] = {
+        deepXml(9000),
+        // A DOCTYPE whose entity refers to itself: JUCE would expand it without end.
+        "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY a \"&Xa;\">]><Analytics>&a;</Analytics>",
+        // JUCE gives up on the attribute without '=', but the parent reads on, one level per element.
+        "<Analytics><x y'>" + juce::String::repeatedString("<a>", 20000),
+    };
+    for (const auto& text : refused)
+    {
+        ASSERT_LE(text.getNumBytesAsUTF8(), static_cast<size_t>(Model::maximumFileBytes));
+        analyticsFile().replaceWithText(text);
+        runOnSmallStack([&] { instance->controller.reloadConsent(); });
+        EXPECT_EQ(instance->model.getConsent(), Consent::unknown) << text.substring(0, 80);
+    }
 
     writeConsentFile(true);
     instance->controller.reloadConsent();
