@@ -240,6 +240,14 @@ TEST_F(ControllerTest, AnUnreadableOrOversizedCrashLogStays)
         // Nested deeper than JUCE's parser could take, though short enough to be read.
         {deepJsonArrays(60000), "Failed to parse crash log properly... "},
         {deepJsonObjects(13000), "Failed to parse crash log properly... "},
+        // JUCE's parser reads "-" and a quote as a number: a check that read a string there would let the
+        // levels after it through.
+        {"[-\"," + deepJsonArrays(65000), "Failed to parse crash log properly... "},
+        {"{\"events\":[- '," + deepJsonArrays(65000), "Failed to parse crash log properly... "},
+        // JSON to JUCE's parser, but not strict JSON; and strict JSON that JUCE's parser turns down.
+        {"{'_error': 'x'}", "Failed to parse crash log properly... "},
+        {"{\"_error\": \"x\"} trailing", "Failed to parse crash log properly... "},
+        {"{\"\": \"x\"}", "Failed to parse crash log properly... "},
         {"\"" + juce::String::repeatedString("x", 70000) + "\"", "Crash log too big to upload: 70002 bytes"},
     };
     for (const auto& c : cases)
