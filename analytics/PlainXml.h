@@ -17,8 +17,8 @@ namespace quorindal::analytics
       character ("&#65;", "&#x41;");
     - every '<' that may start an element adds a level, and nothing takes one back (whatever could close
       an element may as well stand inside a quoted value or a comment, which JUCE skips): every '<' but
-      those of "</", "<!--" and "<![CDATA[", none of which JUCE reads as a start tag. So this counts
-      the elements, at least as many as the levels they nest, and white space, comments or processing
+      those of "</", "<!--" and "<![CDATA[", none of which JUCE reads as a start tag. The count is at
+      least the number of elements, and so of the levels they nest; white space, comments or processing
       instructions between a '<' and its name (JUCE takes those) hide none. */
 juce::Result checkPlainXml(const juce::String& text, int maximumDepth = maximumNestingDepth);
 } // namespace quorindal::analytics
