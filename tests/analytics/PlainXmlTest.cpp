@@ -124,7 +124,7 @@ TEST(PlainXmlTest, NoTextThatTheCheckAcceptsOverflowsJucesParser)
     const std::vector<juce::String> tails{juce::String::repeatedString("<a>", deepTailLevels),
                                           juce::String::repeatedString("<a b='c'>", deepTailLevels)};
     parseWhatTheCheckAccepts(
-        knownWaysRound(), specialPrefixes(4, 20000, {"<a>"}), tails,
+        knownWaysRound(), specialPrefixes(3, 100000, {"<a>"}), tails,
         [](const juce::String& text) { return checkPlainXml(text).wasOk(); },
         [](const juce::String& text) { juce::ValueTree::fromXml(text); });
 }

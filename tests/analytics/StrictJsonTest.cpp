@@ -304,7 +304,7 @@ TEST(StrictJsonTest, NoTextThatTheCheckAcceptsOverflowsJucesParser)
 
     const std::vector<juce::String> tails{deepJsonArrays(deepTailLevels), deepJsonObjects(deepTailLevels)};
     parseWhatTheCheckAccepts(
-        knownWaysRound(), specialPrefixes(4, 20000, {"[", "{\"a\":"}), tails,
+        knownWaysRound(), specialPrefixes(3, 100000, {"[", "{\"a\":"}), tails,
         [](const juce::String& text) { return checkStrictJson(text).wasOk(); },
         [](const juce::String& text)
         {
