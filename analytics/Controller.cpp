@@ -4,6 +4,7 @@
 #include "BoundedTextFile.h"
 #include "HostCommandLine.h"
 #include "JsonDocument.h"
+#include "StrictJson.h"
 #include "SuiteIdentity.h"
 
 #include <algorithm>
@@ -67,19 +68,14 @@ bool isJsonNumber(const juce::String& text)
 }
 
 /** True when the text, white space around it aside, is exactly one JSON number, string, true, false or
-    null: JSON that JUCE's parser turns down, because it reads only objects and arrays. */
+    null: JSON that JUCE's parser turns down, because it reads only objects and arrays. A number too big
+    for the strict check (which stops at what a double or JUCE's integers hold) is one too. */
 bool isPlainJsonValue(const juce::String& text)
 {
     const auto trimmed = text.trim();
-    if (trimmed == "true" || trimmed == "false" || trimmed == "null")
-        return true;
-    if (trimmed.startsWithChar('"'))
-    {
-        auto end = trimmed.getCharPointer();
-        juce::var value;
-        return juce::JSON::parseQuotedString(end, value).wasOk() && end.isEmpty();
-    }
-    return isJsonNumber(trimmed);
+    if (trimmed.startsWithChar('{') || trimmed.startsWithChar('['))
+        return false;
+    return checkStrictJson(trimmed).wasOk() || isJsonNumber(trimmed);
 }
 } // namespace
 

@@ -2,7 +2,6 @@
 
 #include "BoundedTextFile.h"
 #include "FileReplacement.h"
-#include "NestingDepth.h"
 
 namespace quorindal
 {
@@ -11,7 +10,7 @@ namespace
 constexpr int maximumDecimalPlaces = 15;
 }
 
-JsonDocument::JsonDocument(const juce::File& file, int maximumBytes)
+JsonDocument::JsonDocument(const juce::File& file, int maximumBytes, const analytics::JsonLimits& limits)
     : result(juce::Result::fail("No document parsed"))
 {
     const auto text = analytics::loadTextFileUpTo(file, maximumBytes);
@@ -24,19 +23,16 @@ JsonDocument::JsonDocument(const juce::File& file, int maximumBytes)
     }
     // JUCE takes empty text for a valid, void document; an empty file is no document.
     if (text->trim().isNotEmpty())
-        parse(*text);
+        parse(*text, limits);
 }
 
 JsonDocument::JsonDocument(const JsonValue& rootValue) : root(rootValue), result(juce::Result::ok()) {}
 
-juce::Result JsonDocument::parse(const juce::String& text)
+juce::Result JsonDocument::parse(const juce::String& text, const analytics::JsonLimits& limits)
 {
-    if (!analytics::isJsonNestingWithin(text))
-    {
-        result = juce::Result::fail("Nested deeper than " + juce::String(analytics::maximumNestingDepth) +
-                                    " levels");
+    result = analytics::checkStrictJson(text, limits);
+    if (result.failed())
         return result;
-    }
     juce::var parsed;
     result = juce::JSON::parse(text, parsed);
     if (result.wasOk())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "JsonValue.h"
+#include "StrictJson.h"
 
 namespace quorindal
 {
@@ -10,12 +11,13 @@ class JsonDocument
 public:
     /** Reads and parses the whole file; a missing or empty file is not ok ("No document parsed"), nor is
         one that is not a regular file or holds more than `maximumBytes`. */
-    JsonDocument(const juce::File& file, int maximumBytes);
+    JsonDocument(const juce::File& file, int maximumBytes, const analytics::JsonLimits& limits = {});
     explicit JsonDocument(const JsonValue& root);
 
-    /** Parses text into the root; on failure the root keeps what it held. Text that nests deeper than
-        the analytics read from disk is turned down before JUCE's parser, which recurses, sees it. */
-    juce::Result parse(const juce::String& text);
+    /** Parses text into the root; on failure the root keeps what it held. Only strict JSON within
+        `limits` reaches JUCE's parser, which recurses once per level and reads more than strict JSON
+        (see checkStrictJson). JUCE's parser then takes an object or an array only. */
+    juce::Result parse(const juce::String& text, const analytics::JsonLimits& limits = {});
 
     JsonValue getRoot() const { return root; }
     bool wasOk() const { return result.wasOk(); }

@@ -3,7 +3,7 @@
 #include "BoundedTextFile.h"
 #include "FileReplacement.h"
 #include "HostCommandLine.h"
-#include "NestingDepth.h"
+#include "PlainXml.h"
 
 namespace quorindal::analytics
 {
@@ -62,9 +62,9 @@ void Model::loadFromFile(const juce::File& file)
     if (!file.existsAsFile())
         return;
 
-    // Unreadable, too long or nested too deep for JUCE's parser, which recurses: no answer read.
+    // Unreadable, too long, or more than JUCE's parser can be trusted with: no answer read.
     const auto text = loadTextFileUpTo(file, maximumFileBytes);
-    if (!text.has_value() || !isXmlNestingWithin(*text))
+    if (!text.has_value() || checkPlainXml(*text).failed())
         return;
 
     const auto consentBefore = getConsent();

@@ -40,8 +40,8 @@ public:
     Consent getStoredConsent() const;
     void setConsent(Consent consent);
 
-    /** Merges the tree stored in `file` into ours; a missing, unreadable, oversized or too deeply nested
-        file, or one that is not a regular file, changes nothing. */
+    /** Merges the tree stored in `file` into ours; a missing, unreadable or oversized file, one that is
+        not a regular file, or one that checkPlainXml turns down, changes nothing. */
     void loadFromFile(const juce::File& file);
     /** Replaces the file whole or not at all (replaceFileWithText, which logs the reason of a failure). */
     juce::Result saveToFile(const juce::File& file) const;

@@ -12,6 +12,7 @@ packages=(
     juce-modules-source juce-tools
     libcurl4-gnutls-dev libpng-dev zlib1g-dev libfreetype-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    nlohmann-json3-dev
     xvfb x11-utils x11-apps netpbm xauth
     ca-certificates locales
 )

@@ -332,6 +332,14 @@ TEST_F(ControllerTest, AnUnreadableOrOversizedCrashLogStays)
         // Nested deeper than JUCE's parser could take, though short enough to be read.
         {deepJsonArrays(60000), "Failed to parse crash log properly... "},
         {deepJsonObjects(13000), "Failed to parse crash log properly... "},
+        // JUCE's parser reads "-" and a quote as a number: a check that read a string there would let the
+        // levels after it through.
+        {"[-\"," + deepJsonArrays(65000), "Failed to parse crash log properly... "},
+        {"{\"events\":[- '," + deepJsonArrays(65000), "Failed to parse crash log properly... "},
+        // JSON to JUCE's parser, but not strict JSON; and strict JSON that JUCE's parser turns down.
+        {"{'_error': 'x'}", "Failed to parse crash log properly... "},
+        {"{\"_error\": \"x\"} trailing", "Failed to parse crash log properly... "},
+        {"{\"\": \"x\"}", "Failed to parse crash log properly... "},
         {"\"" + juce::String::repeatedString("x", 70000) + "\"", "Crash log too big to upload: 70002 bytes"},
     };
     for (const auto& c : cases)
@@ -349,8 +357,8 @@ TEST_F(ControllerTest, AnUnreadableOrOversizedCrashLogStays)
 TEST_F(ControllerTest, ACrashLogThatIsAPlainValueIsDeletedOnce)
 {
     writeConsentFile(true);
-    const juce::String plainValues[] = {"0",  "false",    "\"\"",          "null",
-                                        "12", "\"boom\"", " -1.5e3\r\n", "\"a \\\" b\"",
+    const juce::String plainValues[] = {"0", "false", "\"\"", "null", "12", "\"boom\"", " -1.5e3\r\n",
+                                        "\"a \\\" b\"",
                                         // As long as a crash log may be: scanned, not matched recursively.
                                         juce::String::repeatedString("4", 40000)};
     for (const auto& text : plainValues)
@@ -395,11 +403,23 @@ TEST_F(ControllerTest, AConsentFileThatIsNoRegularFileOrNestsDeepIsNotRead)
     instance->controller.reloadConsent();
     EXPECT_EQ(instance->model.getConsent(), Consent::unknown);
 
-    // On a host's thread, whose stack may be small.
+    // Each within the size bound, so that the check in front of JUCE's parser is what refuses it; on a
+    // host's thread, whose stack may be small.
     analyticsFile().deleteFile();
-    analyticsFile().replaceWithText(deepXml(15000));
-    runOnSmallStack([&] { instance->controller.reloadConsent(); });
-    EXPECT_EQ(instance->model.getConsent(), Consent::unknown);
+    const juce::String refused[] = {
+        deepXml(9000),
+        // A DOCTYPE whose entity refers to itself: JUCE would expand it without end.
+        "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY a \"&Xa;\">]><Analytics>&a;</Analytics>",
+        // JUCE gives up on the attribute without '=', but the parent reads on, one level per element.
+        "<Analytics><x y'>" + juce::String::repeatedString("<a>", 20000),
+    };
+    for (const auto& text : refused)
+    {
+        ASSERT_LE(text.getNumBytesAsUTF8(), static_cast<size_t>(Model::maximumFileBytes));
+        analyticsFile().replaceWithText(text);
+        runOnSmallStack([&] { instance->controller.reloadConsent(); });
+        EXPECT_EQ(instance->model.getConsent(), Consent::unknown) << text.substring(0, 80);
+    }
 
     writeConsentFile(true);
     instance->controller.reloadConsent();

@@ -72,8 +72,8 @@ inline std::vector<Step> stepsPrinted(const std::string& output)
     return steps;
 }
 
-/** The host was not killed, exited 0 and timed every step: five an instance, then the module's exit
-    and unload. */
+/** The host was not killed, exited 0 and timed every step: six an instance (its making and five of
+    teardown), then the module's exit and unload. */
 inline testing::AssertionResult returnedFromEveryStep(const HostProcess& host, bool anotherLivesOn)
 {
     if (host.wasKilled())
@@ -89,13 +89,14 @@ inline testing::AssertionResult returnedFromEveryStep(const HostProcess& host, b
                << ":\n"
                << host.getOutput();
     const auto steps = stepsPrinted(host.getOutput()).size();
-    if (steps != (anotherLivesOn ? 12u : 7u))
+    if (steps != (anotherLivesOn ? 14u : 8u))
         return testing::AssertionFailure() << steps << " steps timed:\n" << host.getOutput();
     return testing::AssertionSuccess();
 }
 
-/** Each step within its bound: the measured instance's steps while another lives on have nothing to
-    wait for, the others may wait for the analytics to stop. */
+/** Each step within its bound: the measured instance's steps while another lives on (its making
+    included) have nothing to wait for; the others may wait for the analytics to stop, or for JUCE to
+    start as the module's first instance is made. */
 inline void expectStepsWithinBounds(const HostProcess& host, bool anotherLivesOn, const std::string& caseName)
 {
     for (const auto& step : stepsPrinted(host.getOutput()))

@@ -1,8 +1,9 @@
 // Anyone can write the analytics folder, and a plug-in instance reads what it finds there: the crash log,
 // the stored consent and the user id as it is made, the events files once its analytics worker starts.
 // Each case puts one hostile file there and runs vst3-teardown-host on a shipped bundle, as the teardown
-// table does, in a process of its own killed at a time limit: the instance must come and go without a
-// crash or a hang, and the folder must be left as the plug-in leaves any file it cannot use.
+// table does, in a process of its own with 1 MiB stacks, killed at a time limit: the instance must come
+// and go without a crash or a hang, and the folder must be left as the plug-in leaves any file it cannot
+// use. An events file is waited for until the worker took it, so that no case passes unread.
 #include "HostRunTable.h"
 #include "HostileFiles.h"
 
@@ -69,6 +70,11 @@ enum class Content
     namedPipe,
     linkToDevZero,
     pastSizeBound,
+    // Texts that walked round the checks of before, each within its file's size bound.
+    quoteAfterMinus,
+    singleQuoteAfterMinus,
+    selfReferringEntity,
+    quoteWithoutEquals,
 };
 
 struct Hostility
@@ -87,7 +93,32 @@ const Hostility hostilities[] = {
     {Content::namedPipe, "a named pipe", "NamedPipe"},
     {Content::linkToDevZero, "a link to /dev/zero", "LinkToDevZero"},
     {Content::pastSizeBound, "valid text past its size bound", "PastSizeBound"},
+    {Content::quoteAfterMinus, "[-\", and 65 000 [", "QuoteAfterMinus"},
+    {Content::singleQuoteAfterMinus, "{\"events\":[- ', and 65 000 [", "SingleQuoteAfterMinus"},
+    {Content::selfReferringEntity, "a DOCTYPE whose entity refers to itself", "SelfReferringEntity"},
+    {Content::quoteWithoutEquals, "<x y'> and 20 000 <a>", "QuoteWithoutEquals"},
 };
+
+/** Whether a hostile content is tried in a file of `role`. */
+bool appliesTo(Content content, Role role)
+{
+    switch (content)
+    {
+    case Content::deepArrays:
+    case Content::deepObjects:
+        return role != Role::consent;
+    // Deep XML stands in for deep JSON in the one XML file, and nowhere else.
+    case Content::deepXml:
+    case Content::selfReferringEntity:
+    case Content::quoteWithoutEquals:
+        return role == Role::consent;
+    case Content::quoteAfterMinus:
+    case Content::singleQuoteAfterMinus:
+        return role == Role::crashLog || role == Role::events;
+    default:
+        return true;
+    }
+}
 
 /** Text the plug-in would take if it read past the bound, padded with white space to just past it
     (events files: well past, as a file grown by someone else would be). */
@@ -140,6 +171,14 @@ std::string bytesOf(Content content, const TargetFile& target)
     }
     case Content::pastSizeBound:
         return validTextPastBound(target);
+    case Content::quoteAfterMinus:
+        return "[-\"," + std::string(65000, '[');
+    case Content::singleQuoteAfterMinus:
+        return "{\"events\":[- '," + std::string(65000, '[');
+    case Content::selfReferringEntity:
+        return "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY a \"&Xa;\">]><Analytics>&a;</Analytics>";
+    case Content::quoteWithoutEquals:
+        return "<Analytics><x y'>" + juce::String::repeatedString("<a>", 20000).toStdString();
     case Content::namedPipe:
     case Content::linkToDevZero:
         break;
@@ -234,8 +273,15 @@ struct HostileCase
             const auto bytes = bytesOf(hostility.content, target);
             EXPECT_TRUE(hostileFile().replaceWithData(bytes.data(), bytes.size())) << path;
         }
-        return {{TEARDOWN_HOST, product.bundle, "terminate-both-first", "same-thread", "last-instance"},
-                home().getFullPathName().toStdString()};
+        // With stacks of 1 MiB, as a host's threads may have: JUCE's parsers overflow such a stack well
+        // within a file's size bound.
+        std::vector<std::string> arguments{"/bin/sh", "-c", "ulimit -s 1024 && exec \"$@\"",
+                                           "vst3-teardown-host"};
+        arguments.insert(arguments.end(), {TEARDOWN_HOST, product.bundle, "terminate-both-first",
+                                           "same-thread", "last-instance"});
+        if (target.role == Role::events)
+            arguments.insert(arguments.end(), {"--wait-until-gone", path.toStdString()});
+        return {arguments, home().getFullPathName().toStdString()};
     }
 };
 
@@ -251,13 +297,8 @@ std::vector<HostileCase> allCases()
     for (const auto& product : products)
         for (const auto& target : targetFiles)
             for (const auto& hostility : hostilities)
-            {
-                // Deep XML stands in for deep JSON in the one XML file, and nowhere else.
-                const bool json =
-                    hostility.content == Content::deepArrays || hostility.content == Content::deepObjects;
-                if (target.role == Role::consent ? !json : hostility.content != Content::deepXml)
+                if (appliesTo(hostility.content, target.role))
                     cases.push_back({product, target, hostility});
-            }
     return cases;
 }
 
@@ -342,19 +383,17 @@ TEST_P(HostileFilesTableTest, InstanceComesAndGoesAndTheFileIsHandled)
         break;
     case Role::events:
     {
-        // The worker, once started, takes the file in, turns it down and deletes it (a pipe or a link
-        // itself, not what it names); the release saves what was not sent as events.json. A teardown
-        // right after the instance was made can come before the worker starts and before anything is
-        // logged: then nothing reads the file, and it stays as it was.
+        // The host waited, before its teardown, until the worker had taken the file in, turned it down
+        // and deleted it (a pipe or a link itself, not what it names). Only the release's save of what was
+        // not sent may have put a file of events there since, as events.json.
         const bool eventsJson = hostile.target.name == std::string("events.json");
-        if (left.type != Entry::Type::missing && !isAsPutThere(left, hostile))
+        if (eventsJson && left.type != Entry::Type::missing)
         {
-            // Changed: only events.json may be, by the release's save.
-            EXPECT_TRUE(eventsJson) << hostile.name() << ": changed, yet not taken in";
-            if (eventsJson)
-            {
-                EXPECT_TRUE(isSavedEvents(left)) << hostile.name();
-            }
+            EXPECT_TRUE(isSavedEvents(left)) << hostile.name();
+        }
+        else
+        {
+            EXPECT_EQ(left.type, Entry::Type::missing) << hostile.name() << ": not taken";
         }
         const auto saved = Entry::at(hostile.analyticsFolder().getChildFile("events.json"));
         if (!eventsJson && saved.type != Entry::Type::missing)
