@@ -366,7 +366,7 @@ std::deque<EventsFile::Event> EventsFile::read(const juce::File& source)
     if (!source.existsAsFile())
         return {};
 
-    const JsonDocument document(source, maximumFileBytes);
+    const JsonDocument document(source, maximumFileBytes, readLimits);
     if (!document.wasOk())
     {
         juce::Logger::writeToLog("Failed to parse events");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "JsonValue.h"
+#include "StrictJson.h"
 
 #include <juce_analytics/juce_analytics.h>
 
@@ -35,12 +36,9 @@ public:
         that only a file that is none of ours is turned down, as unreadable, and no file costs much more
         time or memory to read than ours do. */
     static constexpr int maximumFileBytes = 2 * 1024 * 1024;
-    struct ReadLimits
-    {
-        size_t maximumValues;
-        size_t maximumMembers;
-    };
-    static constexpr ReadLimits readLimits{maximumEvents * 100, maximumEvents};
+    /** No array of more than maximumEvents (a file with more is none of ours, and is turned down), and
+        no more values than four times those of the largest file we write. */
+    static constexpr JsonLimits readLimits{maximumNestingDepth, maximumEvents * 100, maximumEvents};
     /** How many kept files one take reads, the newest first; older ones wait for a later take. So a
         take costs the same however many files pile up. */
     static constexpr int maximumKeptFilesPerTake = 4;
@@ -92,8 +90,8 @@ public:
     static void logSaveFailure(const juce::Result& result);
 
 private:
-    /** The events stored in `source`, or none (logged) when the file exists but is not JSON, not a
-        regular file, longer than maximumFileBytes or nested too deep. */
+    /** The events stored in `source`, or none (logged) when the file exists but is not a regular file,
+        is longer than maximumFileBytes, or is not strict JSON within readLimits. */
     static std::deque<Event> read(const juce::File& source);
     static void keepNewest(std::deque<Event>& events);
     /** Writes the newest of `events` that one file may hold and still be read back. */

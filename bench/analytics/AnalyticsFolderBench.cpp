@@ -63,11 +63,16 @@ size_t countValues(const juce::var& value)
     return count;
 }
 
+/** Where this run keeps its folders. */
+juce::File benchFolder()
+{
+    return juce::File::getSpecialLocation(juce::File::tempDirectory)
+        .getChildFile("analytics-folder-bench-" + juce::String(::getpid()));
+}
+
 juce::File makeFolder(const juce::String& name)
 {
-    auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                      .getChildFile("analytics-folder-bench-" + juce::String(::getpid()))
-                      .getChildFile(name);
+    auto folder = benchFolder().getChildFile(name);
     folder.deleteRecursively();
     folder.createDirectory();
     return folder;
@@ -102,7 +107,7 @@ void BM_LargestWrittenEventsFile(benchmark::State& state)
     juce::JSON::parse(eventsFile.getFile().loadFileAsString(), parsed);
     state.counters["bytes"] = static_cast<double>(eventsFile.getFile().getSize());
     state.counters["values"] = static_cast<double>(countValues(parsed));
-    folder.getParentDirectory().deleteRecursively();
+    folder.deleteRecursively();
 }
 BENCHMARK(BM_LargestWrittenEventsFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 /** Events as large as a file may hold and still be read: maximumEvents of them, each with as many
@@ -215,6 +220,36 @@ public:
     std::atomic<bool> firstBatch{false};
 };
 
+/** Taking in the largest events.json that is accepted, alone. */
+void BM_LargestAcceptedEventsFile(benchmark::State& state)
+{
+    const auto folder = makeFolder("largest-accepted");
+    const EventsFile eventsFile(folder);
+    const auto text = largestAcceptedEventsText(1000);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::ofstream(eventsFile.getFile().getFullPathName().toStdString(), std::ios::binary) << text;
+        state.ResumeTiming();
+        auto taken = eventsFile.take();
+        if (taken.getEvents().size() != EventsFile::maximumEvents)
+            state.SkipWithError("not accepted");
+        taken.removeSent(taken.getEvents().size(), std::chrono::steady_clock::now());
+    }
+    state.counters["bytes"] = static_cast<double>(text.size());
+    folder.deleteRecursively();
+}
+BENCHMARK(BM_LargestAcceptedEventsFile)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+/** Listing the kept files of the worst folder, as a take does first. */
+void BM_ListKeptFiles(benchmark::State& state)
+{
+    const EventsFile eventsFile(worstFolderTemplate());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(eventsFile.getSeparateFiles().size());
+}
+BENCHMARK(BM_ListKeptFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 /** A destination meets the worst folder: its worker takes the folder in, and the destination is let go
     (the last release) so many milliseconds after it was made, or (-1) once the take is done. Timed: the
     release. Counters: how long the take took, and how much the process's peak memory grew over a clean
@@ -280,6 +315,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    // worstFolderTemplate().getParentDirectory().deleteRecursively();
+    benchFolder().deleteRecursively();
     return 0;
 }

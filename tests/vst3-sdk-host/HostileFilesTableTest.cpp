@@ -54,8 +54,8 @@ struct TargetFile
 
 const TargetFile targetFiles[] = {
     {"crash-log.json", "CrashLog", Role::crashLog, 64 * kibibyte},
-    {"events.json", "EventsJson", Role::events, 16 * kibibyte* kibibyte},
-    {keptEventsName, "KeptEvents", Role::events, 16 * kibibyte* kibibyte},
+    {"events.json", "EventsJson", Role::events, quorindal::analytics::EventsFile::maximumFileBytes},
+    {keptEventsName, "KeptEvents", Role::events, quorindal::analytics::EventsFile::maximumFileBytes},
     {"analytics.xml", "AnalyticsXml", Role::consent, 64 * kibibyte},
     {"user.id", "UserId", Role::userId, kibibyte},
 };
