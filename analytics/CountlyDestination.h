@@ -2,7 +2,6 @@
 
 #include "EventsFile.h"
 #include "JsonValue.h"
-#include "RequestDeadline.h"
 #include "UserIdentity.h"
 
 #include <juce_analytics/juce_analytics.h>
@@ -14,6 +13,8 @@
 
 namespace quorindal::analytics
 {
+class FormPostRequest;
+
 /** How long one request to the server may take. A request that runs out counts as failed. */
 struct RequestLimits
 {
@@ -111,9 +112,10 @@ private:
     const std::shared_ptr<UserIdentity> user;
     EventsFile eventsFile;
 
-    juce::CriticalSection streamLock; // guards stopped and currentStream
+    // Guards stopped and currentRequest; never held across a request, so that a stop never waits.
+    juce::CriticalSection requestLock;
     bool stopped = false;
-    std::unique_ptr<juce::WebInputStream> currentStream;
+    FormPostRequest* currentRequest = nullptr; // the worker's, while it sends
 
     // Set under the analytics lock before the worker starts, read-only after.
     juce::StringPairArray metricsParameters;
@@ -135,9 +137,5 @@ private:
     std::atomic<bool> sendingAllowed{false};
     std::atomic<bool> requestInFlight{false};
     std::atomic<int> retryDelay{batchPeriodMilliseconds};
-
-    // Made with the worker, on the message thread; last, so that it goes first: its thread may
-    // still cancel the stream until then.
-    std::unique_ptr<RequestDeadline> requestDeadline;
 };
 } // namespace quorindal::analytics
