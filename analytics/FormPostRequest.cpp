@@ -62,7 +62,7 @@ bool FormPostRequest::configure(const juce::String& address, bool plainHttpAllow
            curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 0L) == CURLE_OK &&
            curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
            curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
-           // The host's signal handlers stay as they are (libcurl would swap SIGPIPE's around each call).
+           // The host's signal handlers stay as they are (some builds swap SIGPIPE's around each call).
            curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
            // Ending the request leaves a lookup in progress behind instead of waiting for it. Fails on a
            // libcurl before 7.87, which could only wait: then nothing is sent.

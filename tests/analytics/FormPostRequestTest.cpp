@@ -22,6 +22,27 @@ TEST(FormPostRequestTest, TheLibcurlHereLeavesALookupBehindAndIsSetUpSafelyBesid
         << "curl_global_init safe beside a host's or another plug-in's own";
 }
 
+TEST(FormPostRequestTest, TheRequestIsWhatJucesWebInputStreamSent)
+{
+    countlyStandIn::StandInCountlyServer server(analyticsTest::appKey, analyticsTest::salt);
+    FormPostRequest request(server.getBaseUrl() + "/i", "a=b%20c&d", true, limits);
+    request.send();
+    const auto received = server.getRequests();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].method, "POST");
+    EXPECT_EQ(received[0].path, "/i");
+    EXPECT_EQ(received[0].query, "");
+    const std::vector<std::pair<std::string, std::string>> headers{
+        {"Host", "127.0.0.1:" + std::to_string(server.getPort())},
+        {"User-Agent", std::string("curl/") + curl_version_info(CURLVERSION_NOW)->version},
+        {"Accept", "*/*"},
+        {"Content-Type", "application/x-www-form-urlencoded"},
+        {"Content-length", "9"},
+    };
+    EXPECT_EQ(received[0].headers, headers);
+    EXPECT_EQ(received[0].body, "a=b%20c&d");
+}
+
 TEST(FormPostRequestTest, PlainHttpGoesOnlyWhereItIsAllowed)
 {
     countlyStandIn::StandInCountlyServer server(analyticsTest::appKey, analyticsTest::salt);
