@@ -16,6 +16,10 @@ namespace
 using ardix::sdkhost::analyticsFolderInHome;
 using ardix::sdkhost::HostProcessQueue;
 using ardix::sdkhost::HostRunTable;
+using ardix::sdkhost::Order;
+using ardix::sdkhost::orders;
+using ardix::sdkhost::Product;
+using ardix::sdkhost::products;
 
 constexpr char unsentEvent[] = "unsent-before-the-lookup";
 // Well past the bound of the last instance's steps, so that a release that waits for the answer fails.
@@ -27,16 +31,6 @@ juce::String serverName()
     return ardixPluginSuite::getAnalyticsParameters().serverUrl.getDomain();
 }
 
-struct Product
-{
-    const char* name;
-    const char* id;
-    const char* bundle;
-};
-
-const Product products[] = {{"Tolvan EQ", "TolvanEq", TOLVAN_EQ_BUNDLE},
-                            {"Corvane Compressor", "CorvaneCompressor", CORVANE_COMPRESSOR_BUNDLE}};
-
 struct Answer
 {
     const char* word; // as the test's name service takes it
@@ -47,22 +41,8 @@ struct Answer
 const Answer answers[] = {
     {"never", "the lookup never answers", "NeverAnswers"},
     {"no-such-name", "no such name, after 3 s", "NoSuchNameLate"},
-    // The request then goes on to a port where nothing listens.
+    // The request then goes on to this machine, which is no Countly server.
     {"loopback", "a loopback address, after 3 s", "LoopbackLate"},
-};
-
-struct Order
-{
-    const char* word; // as the host takes it
-    const char* name;
-    const char* id;
-};
-
-const Order orders[] = {
-    {"terminate-both-first", "both terminated first", "BothTerminatedFirst"},
-    {"component-released-first", "component released first", "ComponentReleasedFirst"},
-    {"controller-terminated-first", "controller terminated first", "ControllerTerminatedFirst"},
-    {"controller-released-first", "controller released first", "ControllerReleasedFirst"},
 };
 
 struct LookupCase
