@@ -272,15 +272,15 @@ TEST_F(CountlyDestinationTest, OnlyTheFirstBytesOfTheReplyAreRead)
         bool delivered;
     };
     const Case cases[] = {{Reply::successThenEndless, true}, {Reply::successPadded, false}};
-    auto destination = makeAllowedDestination();
+    // Reading on would run into this limit.
+    auto destination = makeAllowedDestination(RequestLimits{3000, 30000});
     for (const auto& c : cases)
     {
         server.setReply(c.reply);
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(destination->logBatchedEvents(Events{usageEvent("a")}), c.delivered)
             << static_cast<int>(c.reply);
-        // Reading on to the request's time limit would take seconds.
-        EXPECT_LE(std::chrono::steady_clock::now() - start, 3000ms) << static_cast<int>(c.reply);
+        EXPECT_LE(std::chrono::steady_clock::now() - start, 15s) << static_cast<int>(c.reply);
     }
     server.releaseHungRequests();
 }
