@@ -148,7 +148,8 @@ bool CountlyDestination::sendRequests(const juce::Array<AnalyticsEvent>& events)
 
 void CountlyDestination::stopLoggingEvents()
 {
-    // A cancel only wakes the request, which ends on the worker without waiting for anything.
+    // A cancel only wakes the request, which ends on the worker: at once, or, when the server has it
+    // whole, with its reply, within replyGraceMilliseconds.
     const juce::ScopedLock lock(requestLock);
     stopped = true;
     if (currentRequest != nullptr)
@@ -355,7 +356,8 @@ bool CountlyDestination::sendRequest(const juce::StringPairArray& fields)
                             requestUrl.getScheme().equalsIgnoreCase("http"),
                             {std::chrono::milliseconds(limits.connectionTimeoutMilliseconds),
                              std::chrono::milliseconds(limits.timeLimitMilliseconds),
-                             static_cast<size_t>(replyBytesToRead)});
+                             static_cast<size_t>(replyBytesToRead),
+                             std::chrono::milliseconds(replyGraceMilliseconds)});
     {
         const juce::ScopedLock lock(requestLock);
         if (stopped)

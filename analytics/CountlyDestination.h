@@ -83,6 +83,10 @@ public:
     static constexpr int maximumRetryDelayMilliseconds = 5 * 60 * 1000;
     static constexpr int replyBytesToRead = 128;
     static constexpr int flushMilliseconds = 50;
+    /** How long a stop lets a request that the server has whole wait for its reply: cut off, it would
+        count as failed, and its events would go again with the next run although the server has them.
+        Not for a request still looking the name up, connecting or sending: that ends at once. */
+    static constexpr int replyGraceMilliseconds = 500;
     /** How long a stop may take, from the destructor's start to the unsent events on disk. */
     static constexpr int stopBudgetMilliseconds = 1050;
     /** From the stop's start, how long saving may wait for the analytics folder's lock. */

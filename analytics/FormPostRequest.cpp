@@ -84,16 +84,15 @@ bool FormPostRequest::configure(const juce::String& address, bool plainHttpAllow
 FormPostRequest::Reply FormPostRequest::send()
 {
     Reply reply;
-    if (!configured || added || curl_multi_add_handle(multi, easy) != CURLM_OK)
+    if (!configured || added || cancelled.load() || curl_multi_add_handle(multi, easy) != CURLM_OK)
         return reply;
     added = true;
 
     // libcurl keeps the time limits too; this one holds whatever it does.
-    const auto deadline = std::chrono::steady_clock::now() + limits.whole;
+    auto deadline = std::chrono::steady_clock::now() + limits.whole;
+    bool graceGiven = false;
     for (;;)
     {
-        if (cancelled.load())
-            return reply;
         int running = 0;
         if (curl_multi_perform(multi, &running) != CURLM_OK)
             return reply;
@@ -112,6 +111,15 @@ FormPostRequest::Reply FormPostRequest::send()
             }
             return reply;
         }
+        // A reply that had come by the cancel still counts. A request that the server has whole waits a
+        // moment more for it: cut off, it would be sent again later although the server has it.
+        if (cancelled.load() && !graceGiven)
+        {
+            if (!wasSentWhole())
+                return reply;
+            deadline = std::min(deadline, std::chrono::steady_clock::now() + limits.replyAfterCancel);
+            graceGiven = true;
+        }
         const auto left =
             std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
@@ -120,6 +128,13 @@ FormPostRequest::Reply FormPostRequest::send()
         if (curl_multi_poll(multi, nullptr, 0, static_cast<int>(left.count()), nullptr) != CURLM_OK)
             return reply;
     }
+}
+
+bool FormPostRequest::wasSentWhole() const
+{
+    curl_off_t sent = 0;
+    return !body.empty() && curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &sent) == CURLE_OK &&
+           sent == static_cast<curl_off_t>(body.size());
 }
 
 void FormPostRequest::cancel()

@@ -30,6 +30,8 @@ public:
         std::chrono::milliseconds connection; // looking the name up, connecting and the TLS handshake
         std::chrono::milliseconds whole;      // from the start to the last byte of the reply read
         size_t replyBytes;                    // read at most this much of the reply's body
+        /** How long a request that the server has whole may still wait for its reply once cancelled. */
+        std::chrono::milliseconds replyAfterCancel;
     };
 
     struct Reply
@@ -49,7 +51,9 @@ public:
 
     /** Makes the request; once only. */
     Reply send();
-    /** Any thread, until the destructor starts: send() returns at once, with nothing received. */
+    /** Any thread, until the destructor starts: send() returns at once, with nothing received, unless
+        the server has the whole request: then it returns once the reply has come, or after
+        limits.replyAfterCancel without it. */
     void cancel();
 
     FormPostRequest(const FormPostRequest&) = delete;
@@ -57,6 +61,7 @@ public:
 
 private:
     bool configure(const juce::String& address, bool plainHttpAllowed);
+    bool wasSentWhole() const;
     static size_t receive(char* data, size_t size, size_t count, void* request);
 
     const std::string body;

@@ -264,6 +264,40 @@ TEST_F(CountlyDestinationTest, NeitherAStopNorTheConnectionLimitWaitsForALookupT
     }
 }
 
+TEST_F(CountlyDestinationTest, AStopLetsARequestThatReachedTheServerWaitAMomentForItsReply)
+{
+    // Cut off, a request that the server has would be sent again with the next run.
+    constexpr auto grace = std::chrono::milliseconds(CountlyDestination::replyGraceMilliseconds);
+    struct Case
+    {
+        Reply reply;
+        bool delivered;
+        std::chrono::milliseconds atLeast, atMost; // from the stop
+    };
+    const Case cases[] = {
+        {Reply::successLate, true, 0ms, grace},
+        {Reply::hang, false, grace - 50ms, grace + 1000ms},
+    };
+    for (const auto& c : cases)
+    {
+        server.setReply(c.reply);
+        auto destination = makeAllowedDestination();
+        const auto before = server.getNumRequests();
+        auto worker = std::async(std::launch::async,
+                                 [&] { return destination->logBatchedEvents(Events{usageEvent("a")}); });
+        ASSERT_TRUE(server.waitForRequests(before + 1, 5s));
+        const auto start = std::chrono::steady_clock::now();
+        destination->stopLoggingEvents();
+        EXPECT_LE(std::chrono::steady_clock::now() - start, 500ms)
+            << static_cast<int>(c.reply) << ": the stop itself";
+        EXPECT_EQ(worker.get(), c.delivered) << static_cast<int>(c.reply);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(took, c.atLeast) << static_cast<int>(c.reply);
+        EXPECT_LE(took, c.atMost) << static_cast<int>(c.reply);
+        server.releaseHungRequests();
+    }
+}
+
 TEST_F(CountlyDestinationTest, OnlyTheFirstBytesOfTheReplyAreRead)
 {
     struct Case

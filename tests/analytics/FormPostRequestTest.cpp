@@ -11,7 +11,7 @@ namespace
 using quorindal::analytics::FormPostRequest;
 using namespace std::chrono_literals;
 
-const FormPostRequest::Limits limits{3000ms, 6000ms, 128};
+const FormPostRequest::Limits limits{3000ms, 6000ms, 128, 500ms};
 
 TEST(FormPostRequestTest, TheLibcurlHereLeavesALookupBehindAndIsSetUpSafelyBesideAHost)
 {

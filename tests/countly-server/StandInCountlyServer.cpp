@@ -294,6 +294,15 @@ void StandInCountlyServer::answer(int connection, Reply replyNow, bool hasProble
                             R"({"result":"Success"})");
         keepSending(connection, " ", generation);
         break;
+    case Reply::successLate:
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (changed.wait_for(lock, std::chrono::milliseconds(100), [&] { return stopping; }))
+            break;
+        lock.unlock();
+        respond(200, "OK", R"({"result":"Success"})");
+        break;
+    }
     case Reply::successPadded:
         respond(200, "OK", std::string(128, ' ') + R"({"result":"Success"})");
         break;

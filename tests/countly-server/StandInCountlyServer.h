@@ -22,6 +22,7 @@ enum class Reply
     trickle,            // starts a 200 answer, then sends a header byte every 5 ms until released or stopped
     successThenEndless, // a 200 body saying success, then a byte every 5 ms until released or stopped
     successPadded,      // a 200 body saying success only after 128 spaces
+    successLate,        // 200 {"result":"Success"}, 100 ms after the request came, unless stopped first
 };
 
 /** A Countly server stand-in on 127.0.0.1 at a port of the system's choosing.
