@@ -2,9 +2,9 @@
 // makes an instance (the "other") and then the "measured" one, waits until the file <began> exists (the
 // test's name service makes it as the lookup starts), then tears the measured one down in the order
 // given while the other lives on, and the other one in the usual order, as the module's last. Each step
-// is timed as vst3-teardown-host times it. After the module's exit and unload it waits, when given, for
-// the file <answered>, so that a lookup left behind ends while the process still runs. Exits 0 once
-// every step returned; 3 when a file did not appear in time.
+// is timed as vst3-teardown-host times it, the making included. After the module's exit and unload it waits,
+// when given, for the file <answered>, so that a lookup left behind ends while the process still runs. Exits
+// 0 once every step returned; 3 when a file did not appear in time.
 #include "HostContext.h"
 #include "PluginInstance.h"
 #include "PluginModule.h"
@@ -48,10 +48,12 @@ bool waitForFile(const char* path, std::chrono::milliseconds patience)
     return true;
 }
 
-std::unique_ptr<PluginInstance> makeInstance(const PluginModule& module, HostContext& context)
+std::unique_ptr<PluginInstance> makeInstance(const char* subject, const PluginModule& module,
+                                             HostContext& context)
 {
     std::string error;
-    auto instance = PluginInstance::create(module, &context, error);
+    std::unique_ptr<PluginInstance> instance;
+    runTimed(subject, "make", [&] { instance = PluginInstance::create(module, &context, error); });
     if (instance == nullptr)
         std::fprintf(stderr, "%s\n", error.c_str());
     return instance;
@@ -76,8 +78,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    auto other = makeInstance(*module, context);
-    auto measured = other != nullptr ? makeInstance(*module, context) : nullptr;
+    auto other = makeInstance("other", *module, context);
+    auto measured = other != nullptr ? makeInstance("measured", *module, context) : nullptr;
     if (measured == nullptr)
         return 1;
     if (!waitForFile(argv[3], lookupPatience))

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace
 {
 using ardix::sdkhost::analyticsFolderInHome;
@@ -111,9 +113,20 @@ TEST_P(NameServiceTableTest, TheLastInstanceGoesWithinItsBoundAndTheEventStays)
     if (serverName().containsOnly("0123456789.") || serverName().startsWithChar('['))
         GTEST_SKIP() << "this build reports to an address, which needs no lookup";
 
-    // The host exits 3 when the lookup never began or its late answer never came.
     const auto& host = runOf(lookup);
-    ASSERT_TRUE(ardix::sdkhost::returnedFromEveryStep(host, true)) << lookup.name();
+    ASSERT_FALSE(host.wasKilled()) << lookup.name() << ": hangs, killed after "
+                                   << std::chrono::seconds(ardix::sdkhost::timeLimit).count()
+                                   << " s. Steps that returned:\n"
+                                   << host.getOutput();
+    // 3: the lookup never began, or its late answer never came.
+    ASSERT_EQ(host.getExitCode(), 0) << lookup.name() << ":\n" << host.getOutput();
+    // Each instance made and torn down in five steps, then the module's exit and unload.
+    std::map<std::string, int> stepsBy;
+    for (const auto& step : ardix::sdkhost::stepsPrinted(host.getOutput()))
+        ++stepsBy[step.instance];
+    ASSERT_EQ(stepsBy, (std::map<std::string, int>{{"measured", 6}, {"module", 2}, {"other", 6}}))
+        << lookup.name() << ":\n"
+        << host.getOutput();
     ardix::sdkhost::expectStepsWithinBounds(host, true, lookup.name());
 
     // In events.json, or in a file of its own beside it when the folder was held.
