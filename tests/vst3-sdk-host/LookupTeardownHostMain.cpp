@@ -47,17 +47,6 @@ bool waitForFile(const char* path, std::chrono::milliseconds patience)
     std::fflush(stdout);
     return true;
 }
-
-std::unique_ptr<PluginInstance> makeInstance(const char* subject, const PluginModule& module,
-                                             HostContext& context)
-{
-    std::string error;
-    std::unique_ptr<PluginInstance> instance;
-    runTimed(subject, "make", [&] { instance = PluginInstance::create(module, &context, error); });
-    if (instance == nullptr)
-        std::fprintf(stderr, "%s\n", error.c_str());
-    return instance;
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -78,8 +67,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    auto other = makeInstance("other", *module, context);
-    auto measured = other != nullptr ? makeInstance("measured", *module, context) : nullptr;
+    auto other = makeTimed("other", *module, &context);
+    auto measured = other != nullptr ? makeTimed("measured", *module, &context) : nullptr;
     if (measured == nullptr)
         return 1;
     if (!waitForFile(argv[3], lookupPatience))
