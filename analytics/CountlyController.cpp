@@ -3,6 +3,8 @@
 #include "AnalyticsLock.h"
 #include "HostCommandLine.h"
 
+#include <algorithm>
+
 namespace quorindal::analytics
 {
 CountlyController::CountlyController(const CountlySettings& settings, Clock clockToUse)
@@ -87,14 +89,16 @@ void CountlyController::logSessionEvent(int eventType, bool withDuration)
     if (withDuration)
     {
         const auto now = clock();
-        sessionDuration = now - lastSessionTime;
+        // Whole seconds, rounded; never less than none, whatever clock was given.
+        const std::chrono::duration<double> duration = std::max(now - lastSessionTime, {});
         lastSessionTime = now;
-        parameters.set(sessionDurationKey, juce::String(juce::roundToInt(sessionDuration.inSeconds())));
+        parameters.set(sessionDurationKey, juce::String(juce::roundToInt(duration.count())));
     }
     dispatch({}, parameters, eventType);
 }
 
-bool CountlyController::dispatch(const juce::String& name, const juce::StringPairArray& parameters, int eventType)
+bool CountlyController::dispatch(const juce::String& name, const juce::StringPairArray& parameters,
+                                 int eventType)
 {
     if (destination != nullptr)
         return destination->logEvent(name, parameters, eventType);

@@ -5,6 +5,7 @@
 #include "SharedCountlyDestination.h"
 #include "UserIdentity.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -26,9 +27,12 @@ struct CountlySettings
 class CountlyController : public AnalyticsTimer
 {
 public:
-    using Clock = std::function<juce::Time()>;
+    /** A monotonic clock: a session's length is the time that passed while the host ran, which a wall
+        clock stepped back or forward, or a machine's sleep, would not give. */
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
-    explicit CountlyController(const CountlySettings& settings, Clock clock = &juce::Time::getCurrentTime);
+    explicit CountlyController(const CountlySettings& settings,
+                               Clock clock = &std::chrono::steady_clock::now);
     /** Logs no session end; releases this instance's share of the process's destination. */
     ~CountlyController() override;
 
@@ -57,8 +61,7 @@ private:
     bool dispatch(const juce::String& name, const juce::StringPairArray& parameters, int eventType);
 
     Clock clock;
-    juce::Time lastSessionTime;
-    juce::RelativeTime sessionDuration;
+    std::chrono::steady_clock::time_point lastSessionTime;
     std::shared_ptr<UserIdentity> user;
     bool suspended;
     std::unique_ptr<SharedCountlyDestination> destination;

@@ -2,6 +2,7 @@
 
 #include "CountlyEvent.h"
 #include "DeviceMetrics.h"
+#include "FormPostRequest.h"
 #include "JsonDocument.h"
 #include "RequestCuts.h"
 #include "ScopedFileLock.h"
@@ -89,14 +90,6 @@ void CountlyDestination::startWorker()
         return;
     // Here, on the message thread, because the display list is not thread-safe.
     metricsParameters.set("metrics", toOneLineJson(getDeviceMetrics()));
-    requestDeadline = std::make_unique<RequestDeadline>(
-        [this]
-        {
-            // Ends the request as a stop would, but leaves later requests free to start.
-            const juce::ScopedLock lock(streamLock);
-            if (currentStream != nullptr)
-                currentStream->cancel();
-        });
     workerStarted = true;
     startAnalyticsThread(batchPeriodMilliseconds);
 }
@@ -163,10 +156,12 @@ bool CountlyDestination::sendRequests(const juce::Array<AnalyticsEvent>& events)
 
 void CountlyDestination::stopLoggingEvents()
 {
-    const juce::ScopedLock lock(streamLock);
+    // A cancel only wakes the request, which ends on the worker: at once, or, when the server has it
+    // whole, with its reply, within replyGraceMilliseconds.
+    const juce::ScopedLock lock(requestLock);
     stopped = true;
-    if (currentStream != nullptr)
-        currentStream->cancel();
+    if (currentRequest != nullptr)
+        currentRequest->cancel();
 }
 
 std::vector<juce::Array<CountlyDestination::AnalyticsEvent>>
@@ -363,35 +358,29 @@ bool CountlyDestination::sendRequest(const juce::StringPairArray& fields)
     if (salt.isNotEmpty())
         url = addChecksumParameter(url);
 
-    juce::WebInputStream* stream = nullptr;
+    // The parameters go in the body, as the URL would carry them in its query.
+    FormPostRequest request(url.toString(false), url.getQueryString().substring(1),
+                            requestUrl.getScheme().equalsIgnoreCase("http"),
+                            {std::chrono::milliseconds(limits.connectionTimeoutMilliseconds),
+                             std::chrono::milliseconds(limits.timeLimitMilliseconds),
+                             static_cast<size_t>(replyBytesToRead),
+                             std::chrono::milliseconds(replyGraceMilliseconds)});
     {
-        const juce::ScopedLock lock(streamLock);
+        const juce::ScopedLock lock(requestLock);
         if (stopped)
             return false;
-        // true: the parameters go in the body of a POST.
-        currentStream = std::make_unique<juce::WebInputStream>(url, true);
-        // A redirect could lead to plain http and carry the key and the device id in clear.
-        currentStream->withNumRedirectsToFollow(0);
-        // Bounds connecting; the deadline below bounds the whole request.
-        currentStream->withConnectionTimeout(limits.connectionTimeoutMilliseconds);
-        stream = currentStream.get();
+        currentRequest = &request;
         requestInFlight = true;
     }
-
-    // Outside the lock, so that stopLoggingEvents and the deadline can cancel it.
-    if (requestDeadline != nullptr)
-        requestDeadline->arm(std::chrono::milliseconds(limits.timeLimitMilliseconds));
-    bool accepted = false;
-    if (stream->connect(nullptr))
+    // Outside the lock, so that stopLoggingEvents can cancel it. Cut short, it counts as failed.
+    const auto reply = request.send();
     {
-        const auto status = stream->getStatusCode();
-        juce::MemoryBlock reply;
-        stream->readIntoMemoryBlock(reply, replyBytesToRead);
-        accepted = status >= 200 && status < 300 && reply.toString().containsIgnoreCase("success");
+        const juce::ScopedLock lock(requestLock);
+        currentRequest = nullptr;
+        requestInFlight = false;
     }
-    if (requestDeadline != nullptr)
-        requestDeadline->disarm();
-    requestInFlight = false;
-    return accepted;
+    return reply.received && reply.status >= 200 && reply.status < 300 &&
+           juce::String::fromUTF8(reply.body.data(), static_cast<int>(reply.body.size()))
+               .containsIgnoreCase("success");
 }
 } // namespace quorindal::analytics

@@ -2,7 +2,6 @@
 
 #include "EventsFile.h"
 #include "JsonValue.h"
-#include "RequestDeadline.h"
 #include "TakenEvents.h"
 #include "UserIdentity.h"
 
@@ -15,6 +14,8 @@
 
 namespace quorindal::analytics
 {
+class FormPostRequest;
+
 /** How long one request to the server may take. A request that runs out counts as failed. */
 struct RequestLimits
 {
@@ -83,6 +84,10 @@ public:
     static constexpr int maximumRetryDelayMilliseconds = 5 * 60 * 1000;
     static constexpr int replyBytesToRead = 128;
     static constexpr int flushMilliseconds = 50;
+    /** How long a stop lets a request that the server has whole wait for its reply: cut off, it would
+        count as failed, and its events would go again with the next run although the server has them.
+        Not for a request still looking the name up, connecting or sending: that ends at once. */
+    static constexpr int replyGraceMilliseconds = 500;
     /** How long a stop may take, from the destructor's start to the unsent events on disk. */
     static constexpr int stopBudgetMilliseconds = 1050;
     /** From the stop's start, how long saving may wait for the analytics folder's lock. */
@@ -115,9 +120,10 @@ private:
     const std::shared_ptr<UserIdentity> user;
     EventsFile eventsFile;
 
-    juce::CriticalSection streamLock; // guards stopped and currentStream
+    // Guards stopped and currentRequest; never held across a request, so that a stop never waits.
+    juce::CriticalSection requestLock;
     bool stopped = false;
-    std::unique_ptr<juce::WebInputStream> currentStream;
+    FormPostRequest* currentRequest = nullptr; // the worker's, while it sends
 
     // Set under the analytics lock before the worker starts, read-only after.
     juce::StringPairArray metricsParameters;
@@ -144,9 +150,5 @@ private:
     std::atomic<bool> sendingAllowed{false};
     std::atomic<bool> requestInFlight{false};
     std::atomic<int> retryDelay{batchPeriodMilliseconds};
-
-    // Made with the worker, on the message thread; last, so that it goes first: its thread may
-    // still cancel the stream until then.
-    std::unique_ptr<RequestDeadline> requestDeadline;
 };
 } // namespace quorindal::analytics

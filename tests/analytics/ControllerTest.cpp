@@ -244,6 +244,9 @@ TEST_F(ControllerTest, AnAnswerWrittenAfterAnUnsavedWithdrawalIsTakenUp)
 
 TEST_F(ControllerTest, ASessionEndLoggedJustAfterAWithdrawalElsewhereIsKept)
 {
+    // The worker may send while the second instance still allows it: nothing is delivered, so that
+    // every end logged is on disk at the end, whenever it tried.
+    server.setReply(countlyStandIn::Reply::error);
     writeConsentFile(true);
     auto first = makeInstance();
     auto second = makeInstance();

@@ -1,5 +1,6 @@
 #include "AnalyticsTestSupport.h"
 #include "CountlyController.h"
+#include "WallClockShift.h"
 
 #include <gmock/gmock.h>
 
@@ -51,9 +52,13 @@ protected:
         return entries;
     }
 
-    void advance(double seconds) { now = now + juce::RelativeTime::seconds(seconds); }
+    void advance(double seconds)
+    {
+        now += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(seconds));
+    }
 
-    juce::Time now{2024, 0, 1, 12, 0};
+    std::chrono::steady_clock::time_point now{std::chrono::hours(1)};
     mutable ScopedRecorder recorder;
 };
 
@@ -86,6 +91,34 @@ TEST_F(CountlyControllerTest, DurationsAreRoundedToTheNearestSecond)
     advance(0.4);
     countly->endSession();
     EXPECT_THAT(sessionLog(), testing::ElementsAre("1:", "3:60", "2:0"));
+}
+
+TEST_F(CountlyControllerTest, ASessionsLengthIsTheTimeThatPassedWhateverTheWallClockDoes)
+{
+    struct Case
+    {
+        const char* name;
+        std::chrono::seconds step;
+    };
+    // A time server's correction, or a clock set by hand, between a session's begin and its end.
+    const Case cases[] = {{"stepped back an hour", -std::chrono::hours(1)},
+                          {"stepped forward an hour", std::chrono::hours(1)}};
+    for (const auto& c : cases)
+    {
+        // The clock the plug-ins use.
+        auto countly = std::make_unique<CountlyController>(settings());
+        recorder.events().clear();
+        countly->setSessionActive(true);
+        {
+            const auto wallClockBefore = juce::Time::getCurrentTime();
+            const WallClockShift shift(c.step);
+            ASSERT_NEAR((juce::Time::getCurrentTime() - wallClockBefore).inSeconds(),
+                        static_cast<double>(c.step.count()), 5.0)
+                << c.name << ": the wall clock did not step";
+            countly->endSession();
+        }
+        EXPECT_THAT(sessionLog(), testing::ElementsAre("1:", "2:0")) << c.name;
+    }
 }
 
 TEST_F(CountlyControllerTest, RepeatedOrNeedlessCallsLogNothing)

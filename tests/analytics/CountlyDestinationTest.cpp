@@ -1,5 +1,6 @@
 #include "AnalyticsTestSupport.h"
 #include "CountlyDestination.h"
+#include "HeldLookup.h"
 #include "JsonDocument.h"
 #include "ScopedFileLock.h"
 #include "ScopedFileSizeLimit.h"
@@ -226,6 +227,98 @@ TEST_F(CountlyDestinationTest, AServerThatNeverAnswersIsGivenUpWithinTheLimits)
         EXPECT_TRUE(destination->logBatchedEvents(Events{usageEvent("a")}))
             << c.name << ": the next one goes";
     }
+}
+
+TEST_F(CountlyDestinationTest, NeitherAStopNorTheConnectionLimitWaitsForALookupThatDoesNotAnswer)
+{
+    struct Case
+    {
+        const char* name;
+        RequestLimits limits;
+        bool stop;                        // else the connection limit ends the request
+        std::chrono::milliseconds atMost; // from the stop, or from the start
+    };
+    // The name service holds the lookup for 5 s: a wait for it shows as that.
+    const Case cases[] = {
+        {"a stop while the lookup runs", RequestLimits(), true, 1000ms},
+        {"the connection limit runs out during the lookup", RequestLimits{1000, 6000}, false, 3000ms},
+    };
+    for (const auto& c : cases)
+    {
+        const analyticsTest::HeldLookup lookup("held-lookup.invalid");
+        auto destination = makeDestination("https://held-lookup.invalid", salt, c.limits);
+        destination->setSendingAllowed(true);
+        auto start = std::chrono::steady_clock::now();
+        auto worker = std::async(std::launch::async,
+                                 [&] { return destination->logBatchedEvents(Events{usageEvent("a")}); });
+        ASSERT_TRUE(lookup.waitUntilBegun(5s)) << c.name;
+        if (c.stop)
+        {
+            start = std::chrono::steady_clock::now();
+            destination->stopLoggingEvents();
+            EXPECT_LE(std::chrono::steady_clock::now() - start, 500ms) << c.name << ": the stop itself";
+        }
+        EXPECT_FALSE(worker.get()) << c.name << ": cut short, the events stay in the queue";
+        EXPECT_LE(std::chrono::steady_clock::now() - start, c.atMost) << c.name;
+        const auto stop = std::chrono::steady_clock::now();
+        destination->stopLoggingEvents();
+        EXPECT_LE(std::chrono::steady_clock::now() - stop, 500ms) << c.name << ": a stop afterwards";
+    }
+}
+
+TEST_F(CountlyDestinationTest, AStopLetsARequestThatReachedTheServerWaitAMomentForItsReply)
+{
+    // Cut off, a request that the server has would be sent again with the next run.
+    constexpr auto grace = std::chrono::milliseconds(CountlyDestination::replyGraceMilliseconds);
+    struct Case
+    {
+        Reply reply;
+        bool delivered;
+        std::chrono::milliseconds atLeast, atMost; // from the stop
+    };
+    const Case cases[] = {
+        {Reply::successLate, true, 0ms, grace},
+        {Reply::hang, false, grace - 50ms, grace + 1000ms},
+    };
+    for (const auto& c : cases)
+    {
+        server.setReply(c.reply);
+        auto destination = makeAllowedDestination();
+        const auto before = server.getNumRequests();
+        auto worker = std::async(std::launch::async,
+                                 [&] { return destination->logBatchedEvents(Events{usageEvent("a")}); });
+        ASSERT_TRUE(server.waitForRequests(before + 1, 5s));
+        const auto start = std::chrono::steady_clock::now();
+        destination->stopLoggingEvents();
+        EXPECT_LE(std::chrono::steady_clock::now() - start, 500ms)
+            << static_cast<int>(c.reply) << ": the stop itself";
+        EXPECT_EQ(worker.get(), c.delivered) << static_cast<int>(c.reply);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(took, c.atLeast) << static_cast<int>(c.reply);
+        EXPECT_LE(took, c.atMost) << static_cast<int>(c.reply);
+        server.releaseHungRequests();
+    }
+}
+
+TEST_F(CountlyDestinationTest, OnlyTheFirstBytesOfTheReplyAreRead)
+{
+    struct Case
+    {
+        Reply reply;
+        bool delivered;
+    };
+    const Case cases[] = {{Reply::successThenEndless, true}, {Reply::successPadded, false}};
+    // Reading on would run into this limit.
+    auto destination = makeAllowedDestination(RequestLimits{3000, 30000});
+    for (const auto& c : cases)
+    {
+        server.setReply(c.reply);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(destination->logBatchedEvents(Events{usageEvent("a")}), c.delivered)
+            << static_cast<int>(c.reply);
+        EXPECT_LE(std::chrono::steady_clock::now() - start, 15s) << static_cast<int>(c.reply);
+    }
+    server.releaseHungRequests();
 }
 
 TEST_F(CountlyDestinationTest, TheChecksumCoversTheBodyBeforeItWithTheSalt)

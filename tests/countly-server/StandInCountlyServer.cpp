@@ -285,21 +285,41 @@ void StandInCountlyServer::answer(int connection, Reply replyNow, bool hasProble
         break;
     }
     case Reply::trickle:
-    {
         // Fast enough that a client's check for a stalled transfer never fires, and never done.
         sendAll(connection, "HTTP/1.1 200 OK\r\nX-Padding: ");
+        keepSending(connection, "a", generation);
+        break;
+    case Reply::successThenEndless:
+        sendAll(connection, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n"
+                            R"({"result":"Success"})");
+        keepSending(connection, " ", generation);
+        break;
+    case Reply::successLate:
+    {
         std::unique_lock<std::mutex> lock(mutex);
-        while (!changed.wait_for(lock, std::chrono::milliseconds(5),
-                                 [&] { return stopping || releaseGeneration != generation; }))
-        {
-            lock.unlock();
-            const auto n = ::send(connection, "a", 1, MSG_NOSIGNAL);
-            lock.lock();
-            if (n <= 0)
-                break;
-        }
+        if (changed.wait_for(lock, std::chrono::milliseconds(100), [&] { return stopping; }))
+            break;
+        lock.unlock();
+        respond(200, "OK", R"({"result":"Success"})");
         break;
     }
+    case Reply::successPadded:
+        respond(200, "OK", std::string(128, ' ') + R"({"result":"Success"})");
+        break;
+    }
+}
+
+void StandInCountlyServer::keepSending(int connection, const char* byte, int generation)
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!changed.wait_for(lock, std::chrono::milliseconds(5),
+                             [&] { return stopping || releaseGeneration != generation; }))
+    {
+        lock.unlock();
+        const auto n = ::send(connection, byte, 1, MSG_NOSIGNAL);
+        lock.lock();
+        if (n <= 0)
+            break;
     }
 }
 } // namespace countlyStandIn

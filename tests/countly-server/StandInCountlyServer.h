@@ -12,14 +12,17 @@ namespace countlyStandIn
 /** How the server answers the next requests. */
 enum class Reply
 {
-    success,           // 200 {"result":"Success"}
-    successInCapitals, // 200 {"result":"SUCCESS"}
-    error,             // 200 {"result":"error"}
-    serverError,       // 500 whose body still says success
-    emptyBody,         // 200 with nothing in the body
-    redirect,          // 302 to another path of this server, body saying success
-    hang,              // reads the request and never answers until released or stopped
-    trickle,           // starts a 200 answer, then sends a header byte every 5 ms until released or stopped
+    success,            // 200 {"result":"Success"}
+    successInCapitals,  // 200 {"result":"SUCCESS"}
+    error,              // 200 {"result":"error"}
+    serverError,        // 500 whose body still says success
+    emptyBody,          // 200 with nothing in the body
+    redirect,           // 302 to another path of this server, body saying success
+    hang,               // reads the request and never answers until released or stopped
+    trickle,            // starts a 200 answer, then sends a header byte every 5 ms until released or stopped
+    successThenEndless, // a 200 body saying success, then a byte every 5 ms until released or stopped
+    successPadded,      // a 200 body saying success only after 128 spaces
+    successLate,        // 200 {"result":"Success"}, 100 ms after the request came, unless stopped first
 };
 
 /** A Countly server stand-in on 127.0.0.1 at a port of the system's choosing.
@@ -59,6 +62,8 @@ private:
     bool readRequest(int connection, CountlyRequest& request);
     /** `generation`: releaseGeneration when the request came; a later release ends a hang. */
     void answer(int connection, Reply reply, bool hasProblems, int generation);
+    /** A byte every 5 ms until the connection fails, the server stops or a release ends it. */
+    void keepSending(int connection, const char* byte, int generation);
 
     const std::string appKey;
     const std::string salt;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -13,8 +14,19 @@ namespace ardix::sdkhost
 class HostProcess
 {
 public:
-    /** Starts `arguments` (the program first) with HOME set to `home`. */
-    HostProcess(const std::vector<std::string>& arguments, const std::string& home);
+    struct Settings
+    {
+        std::string home;
+        /** "NAME=value" each, added to the environment (LD_PRELOAD, say), replacing a variable of the
+            same name. */
+        std::vector<std::string> environment;
+        /** The most the child may write into a file (RLIMIT_FSIZE): a write past it is short and the next
+            one fails with EFBIG, as on a full disk (SIGXFSZ is ignored in the child). None: no limit. */
+        std::optional<off_t> fileSizeLimit;
+    };
+
+    /** Starts `arguments` (the program first) with HOME set to `settings.home`. */
+    HostProcess(const std::vector<std::string>& arguments, const Settings& settings);
     /** Kills the process if it still runs. */
     ~HostProcess();
 

@@ -30,7 +30,10 @@ void HostProcessQueue::startWhatFits()
     for (const auto& process : processes)
         running += process != nullptr && !process->hasEnded() ? 1 : 0;
     for (; running < maximumRunning && nextToStart < jobs.size(); ++running, ++nextToStart)
-        processes[nextToStart] =
-            std::make_unique<HostProcess>(jobs[nextToStart].arguments, jobs[nextToStart].home);
+    {
+        const auto& job = jobs[nextToStart];
+        processes[nextToStart] = std::make_unique<HostProcess>(
+            job.arguments, HostProcess::Settings{job.home, job.environment, job.fileSizeLimit});
+    }
 }
 } // namespace ardix::sdkhost

@@ -18,6 +18,8 @@ public:
     {
         std::vector<std::string> arguments; // the program first
         std::string home;
+        std::vector<std::string> environment = {}; // "NAME=value" each, see HostProcess::Settings
+        std::optional<off_t> fileSizeLimit = {};
     };
 
     HostProcessQueue(std::vector<Job> jobs, size_t maximumRunning, std::chrono::milliseconds timeLimit);

@@ -33,6 +33,32 @@ constexpr auto timeLimit = std::chrono::seconds(10);
 // Few enough that a hung host, which spins, leaves the others their time on a two-core machine.
 constexpr size_t hostsAtATime = 4;
 
+/** A shipped plug-in, as the tables name it; a table's target knows where its bundle is. */
+struct Product
+{
+    const char* name;
+    const char* id;
+    const char* bundle;
+};
+
+inline const Product products[] = {{"Tolvan EQ", "TolvanEq", TOLVAN_EQ_BUNDLE},
+                                   {"Corvane Compressor", "CorvaneCompressor", CORVANE_COMPRESSOR_BUNDLE}};
+
+/** A teardown order, as the tables name it. */
+struct Order
+{
+    const char* word; // as the host programs take it
+    const char* name;
+    const char* id;
+};
+
+inline const Order orders[] = {
+    {"terminate-both-first", "both terminated first", "BothTerminatedFirst"},
+    {"component-released-first", "component released first", "ComponentReleasedFirst"},
+    {"controller-terminated-first", "controller terminated first", "ControllerTerminatedFirst"},
+    {"controller-released-first", "controller released first", "ControllerReleasedFirst"},
+};
+
 /** Where a case's host finds its analytics: under the HOME of its own that caseHome() makes. */
 constexpr char analyticsFolderInHome[] = ".config/Quorindal/Ardix Plug-In Suite/Analytics";
 

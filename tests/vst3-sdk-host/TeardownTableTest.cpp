@@ -5,35 +5,14 @@
 
 #include <gtest/gtest.h>
 
-
 namespace
 {
 using ardix::sdkhost::HostProcessQueue;
 using ardix::sdkhost::HostRunTable;
-
-struct Product
-{
-    const char* name;
-    const char* id;
-    const char* bundle;
-};
-
-struct Order
-{
-    const char* word; // as vst3-teardown-host takes it
-    const char* name;
-    const char* id;
-};
-
-const Product products[] = {{"Tolvan EQ", "TolvanEq", TOLVAN_EQ_BUNDLE},
-                            {"Corvane Compressor", "CorvaneCompressor", CORVANE_COMPRESSOR_BUNDLE}};
-
-const Order orders[] = {
-    {"terminate-both-first", "both terminated first", "BothTerminatedFirst"},
-    {"component-released-first", "component released first", "ComponentReleasedFirst"},
-    {"controller-terminated-first", "controller terminated first", "ControllerTerminatedFirst"},
-    {"controller-released-first", "controller released first", "ControllerReleasedFirst"},
-};
+using ardix::sdkhost::Order;
+using ardix::sdkhost::orders;
+using ardix::sdkhost::Product;
+using ardix::sdkhost::products;
 
 struct TeardownCase
 {

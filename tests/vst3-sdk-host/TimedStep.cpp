@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 namespace ardix::sdkhost
 {
@@ -18,5 +19,16 @@ void tearDownTimed(const char* subject, PluginInstance& instance, const Teardown
 {
     for (const auto step : order.steps)
         runTimed(subject, nameOf(step), [&] { instance.run(step); });
+}
+
+std::unique_ptr<PluginInstance> makeTimed(const char* subject, const PluginModule& module,
+                                          Steinberg::FUnknown* hostContext)
+{
+    std::string error;
+    std::unique_ptr<PluginInstance> instance;
+    runTimed(subject, "make", [&] { instance = PluginInstance::create(module, hostContext, error); });
+    if (instance == nullptr)
+        std::fprintf(stderr, "%s: %s\n", subject, error.c_str());
+    return instance;
 }
 } // namespace ardix::sdkhost

@@ -4,6 +4,7 @@
 #include "TeardownOrder.h"
 
 #include <functional>
+#include <memory>
 #include <string_view>
 
 namespace ardix::sdkhost
@@ -14,4 +15,9 @@ void runTimed(const char* subject, std::string_view step, const std::function<vo
 
 /** Runs every step of `order` on `instance`, each timed. */
 void tearDownTimed(const char* subject, PluginInstance& instance, const TeardownOrder& order);
+
+/** Makes an instance of the module's audio effect, timed as "<subject> make"; null, with the error
+    printed, when that fails. */
+std::unique_ptr<PluginInstance> makeTimed(const char* subject, const PluginModule& module,
+                                          Steinberg::FUnknown* hostContext);
 } // namespace ardix::sdkhost

@@ -30,16 +30,6 @@ std::unique_ptr<PluginModule> load(const char* subject, const char* bundle, Symb
     return module;
 }
 
-std::unique_ptr<PluginInstance> make(const char* subject, const PluginModule& module, HostContext& context)
-{
-    std::string error;
-    std::unique_ptr<PluginInstance> instance;
-    runTimed(subject, "make", [&] { instance = PluginInstance::create(module, &context, error); });
-    if (instance == nullptr)
-        std::fprintf(stderr, "%s: %s\n", subject, error.c_str());
-    return instance;
-}
-
 // In the usual order; the instance is destroyed once every reference has gone.
 void tearDown(const char* subject, std::unique_ptr<PluginInstance>& instance)
 {
@@ -77,15 +67,15 @@ int main(int argc, char** argv)
     auto secondModule = firstModule != nullptr ? load("second", secondBundle, scope) : nullptr;
     if (secondModule == nullptr)
         return 1;
-    auto first = make("first", *firstModule, context);
-    auto second = first != nullptr ? make("second", *secondModule, context) : nullptr;
+    auto first = makeTimed("first", *firstModule, &context);
+    auto second = first != nullptr ? makeTimed("second", *secondModule, &context) : nullptr;
     if (second == nullptr)
         return 1;
 
     tearDown("first", first);
     bool exited = exitAndUnload("first", firstModule);
 
-    auto another = make("another-second", *secondModule, context);
+    auto another = makeTimed("another-second", *secondModule, &context);
     if (another == nullptr)
         return 1;
     tearDown("another-second", another);
@@ -95,7 +85,7 @@ int main(int argc, char** argv)
     auto firstModuleAgain = load("first-again", firstBundle, scope);
     if (firstModuleAgain == nullptr)
         return 1;
-    auto firstAgain = make("first-again", *firstModuleAgain, context);
+    auto firstAgain = makeTimed("first-again", *firstModuleAgain, &context);
     if (firstAgain == nullptr)
         return 1;
     tearDown("first-again", firstAgain);
