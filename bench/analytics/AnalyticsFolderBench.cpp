@@ -2,9 +2,7 @@
 // worst folder a take may meet, timed from the destination's start to its last release, with the peak
 // memory it takes.
 #include "CountlyDestination.h"
-#include "CountlyEvent.h"
-#include "EventsFile.h"
-#include "JsonDocument.h"
+#include "EventsFileFixtures.h"
 #include "TakenEvents.h"
 
 #include <benchmark/benchmark.h>
@@ -24,31 +22,6 @@ namespace
 using quorindal::analytics::CountlyDestination;
 using quorindal::analytics::EventsFile;
 using Event = EventsFile::Event;
-
-/** The longest event the plug-ins log: an instance's start or end, from the host with the longest
-    description JUCE knows, in the product with the longer name. */
-Event longestEvent(juce::uint32 timestamp)
-{
-    const auto event = quorindal::analytics::CountlyEvent("instance-start")
-                           .withSegment("id", juce::Uuid().toDashedString())
-                           .withSegment("host-description", "Steinberg Cubase 5 Bridged")
-                           .withSegment("plugin-format", "VST3")
-                           .withSegment("name", "Quorindal Corvane Compressor");
-    return {event.key,
-            quorindal::analytics::usageEvent,
-            timestamp,
-            event.toParameters(),
-            juce::Uuid().toDashedString(),
-            {}};
-}
-
-std::deque<Event> longestEvents(size_t count)
-{
-    std::deque<Event> events;
-    for (size_t i = 0; i < count; ++i)
-        events.push_back(longestEvent(4000000000u + static_cast<juce::uint32>(i)));
-    return events;
-}
 
 /** Every value in a parsed JSON document, arrays and objects included. */
 size_t countValues(const juce::var& value)
@@ -84,7 +57,7 @@ void BM_LargestWrittenEventsFile(benchmark::State& state)
 {
     const auto folder = makeFolder("largest");
     const EventsFile eventsFile(folder);
-    const auto events = longestEvents(EventsFile::maximumEvents);
+    const auto events = analyticsTest::largestWrittenEvents();
     const bool saving = state.range(0) == 0;
     for (auto _ : state)
     {
@@ -110,41 +83,6 @@ void BM_LargestWrittenEventsFile(benchmark::State& state)
     folder.deleteRecursively();
 }
 BENCHMARK(BM_LargestWrittenEventsFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
-/** Events as large as a file may hold and still be read: maximumEvents of them, each with as many
-    values as the file's bound on values allows them, on one line as someone out to cost the most
-    would write them, and their text padded to the file's size bound. */
-std::string largestAcceptedEventsText(juce::uint32 firstTimestamp)
-{
-    constexpr size_t valuesOfAnEventWithoutParameters = 7;
-    constexpr size_t valuesOfAParameter = 3;
-    constexpr size_t documentValues = 2;
-    const auto parametersPerEvent = static_cast<int>(
-        ((EventsFile::readLimits.maximumValues - documentValues) / EventsFile::maximumEvents -
-         valuesOfAnEventWithoutParameters) /
-        valuesOfAParameter);
-
-    const auto makeEvents = [&](int padding)
-    {
-        std::deque<Event> events;
-        for (size_t i = 0; i < EventsFile::maximumEvents; ++i)
-        {
-            juce::StringPairArray parameters;
-            for (int p = 0; p < parametersPerEvent; ++p)
-                parameters.set("k" + juce::String(p),
-                               p == 0 ? juce::String::repeatedString("x", padding) : "v");
-            events.push_back(
-                {"event", 0, firstTimestamp + static_cast<juce::uint32>(i), parameters, "user", {}});
-        }
-        return quorindal::JsonDocument(EventsFile::toJson(events)).toString(true);
-    };
-    const auto bound = static_cast<size_t>(EventsFile::maximumFileBytes);
-    const auto unpadded = makeEvents(0).getNumBytesAsUTF8();
-    auto padding = unpadded < bound ? static_cast<int>((bound - unpadded) / EventsFile::maximumEvents) : 0;
-    for (;; --padding)
-        if (auto text = makeEvents(padding); text.getNumBytesAsUTF8() <= bound || padding == 0)
-            return text.toStdString();
-}
-
 /** The worst folder we can make: the largest events.json that is accepted and 20 000 kept files, of
     which as many as one take reads are each as large as is accepted; the rest hold a short session
     each. Made once; each run works on hard links to it, which a take only renames or deletes. */
@@ -155,25 +93,15 @@ const juce::File& worstFolderTemplate()
         auto made = makeFolder("worst-template");
         const auto write = [&](const juce::String& name, const std::string& text)
         { std::ofstream(made.getChildFile(name).getFullPathName().toStdString(), std::ios::binary) << text; };
-        write("events.json", largestAcceptedEventsText(1000000));
+        write("events.json", analyticsTest::largestAcceptedEventsText(1000000, "stored"));
 
         constexpr int keptFiles = 20000;
-        std::deque<Event> session{{"", quorindal::analytics::sessionBegin, 0, {}, "user", {}},
-                                  {"use", quorindal::analytics::usageEvent, 1, {}, "user", {}},
-                                  {"", quorindal::analytics::sessionEnd, 2, {}, "user", {}}};
         for (int i = 0; i < keptFiles; ++i)
-        {
-            const auto name = "events-" + juce::String(i + 1).paddedLeft('0', 20) + "-00000000.json";
-            if (i >= keptFiles - EventsFile::maximumKeptFilesPerTake)
-            {
-                write(name, largestAcceptedEventsText(2000000 + static_cast<juce::uint32>(i) * 2000));
-                continue;
-            }
-            for (auto& event : session)
-                event.timestamp =
-                    static_cast<juce::uint32>(i) * 10 + static_cast<juce::uint32>(&event - &session[0]);
-            write(name, quorindal::JsonDocument(EventsFile::toJson(session)).toString(false).toStdString());
-        }
+            write(analyticsTest::keptFileName(i),
+                  i >= keptFiles - EventsFile::maximumKeptFilesPerTake
+                      ? analyticsTest::largestAcceptedEventsText(
+                            2000000 + static_cast<juce::uint32>(i) * 2000, "kept-" + juce::String(i))
+                      : analyticsTest::shortSessionText(i));
         return made;
     }();
     return folder;
@@ -225,7 +153,7 @@ void BM_LargestAcceptedEventsFile(benchmark::State& state)
 {
     const auto folder = makeFolder("largest-accepted");
     const EventsFile eventsFile(folder);
-    const auto text = largestAcceptedEventsText(1000);
+    const auto text = analyticsTest::largestAcceptedEventsText(1000, "stored");
     for (auto _ : state)
     {
         state.PauseTiming();

@@ -1,6 +1,7 @@
 #include "AnalyticsTestSupport.h"
 #include "CountlyDestination.h"
 #include "EventsFile.h"
+#include "EventsFileFixtures.h"
 #include "HostileFiles.h"
 #include "JsonDocument.h"
 #include "ScopedFileLock.h"
@@ -544,6 +545,64 @@ TEST_F(EventsFileTest, AFileNeverHoldsMoreThanItIsReadWith)
         ASSERT_FALSE(taken.empty()) << "read back";
         EXPECT_LT(taken.size(), EventsFile::maximumEvents);
         EXPECT_EQ(taken.back().name, events->back().name) << "the newest are kept";
+    }
+}
+
+TEST_F(EventsFileTest, TheLargestFileWeWriteIsReadWithRoomToSpare)
+{
+    // Its bounds are a few times what we write: should what we log grow, this says so first.
+    auto events = largestWrittenEvents();
+    ASSERT_TRUE(eventsFile.save(events).wasOk());
+    EXPECT_LE(eventsFile.getFile().getSize() * 2, EventsFile::maximumFileBytes);
+    auto halfLimits = EventsFile::readLimits;
+    halfLimits.maximumValues /= 2;
+    EXPECT_TRUE(
+        quorindal::analytics::checkStrictJson(eventsFile.getFile().loadFileAsString(), halfLimits).wasOk());
+    EXPECT_EQ(takeAll().size(), EventsFile::maximumEvents);
+}
+
+TEST_F(EventsFileTest, TheLargestFileThatIsReadIsTakenAndNoneBeyondItsBounds)
+{
+    const auto put = [this](const std::string& text)
+    { ASSERT_TRUE(eventsFile.getFile().replaceWithData(text.data(), text.size())); };
+
+    const auto largest = largestAcceptedEventsText(0, "accepted");
+    ASSERT_LE(largest.size(), static_cast<size_t>(EventsFile::maximumFileBytes));
+    put(largest);
+    EXPECT_EQ(takeAll().size(), EventsFile::maximumEvents);
+
+    const auto events = [](size_t count, const std::string& event)
+    {
+        std::string text = R"({"events":[)";
+        for (size_t i = 0; i < count; ++i)
+            text += (i > 0 ? "," : "") + event;
+        return text + "]}";
+    };
+    const auto zeros = [](size_t count)
+    {
+        std::string text = "[0";
+        for (size_t i = 1; i < count; ++i)
+            text += ",0";
+        return text + "]";
+    };
+    const struct
+    {
+        const char* what;
+        std::string text;
+    } beyond[] = {
+        {"more events than are kept", events(EventsFile::maximumEvents + 1, "{}")},
+        {"more values than a file holds",
+         events(EventsFile::readLimits.maximumValues / EventsFile::maximumEvents + 1,
+                R"({"userProperties":)" + zeros(EventsFile::maximumEvents) + "}")},
+    };
+    for (const auto& file : beyond)
+    {
+        put(file.text);
+        ScopedLogCapture log;
+        EXPECT_TRUE(takeAll().empty()) << file.what;
+        EXPECT_TRUE(log.lines.joinIntoString("\n").contains("More than"))
+            << file.what << ": " << log.lines.joinIntoString("\n");
+        EXPECT_FALSE(eventsFile.getFile().exists()) << file.what;
     }
 }
 

@@ -280,7 +280,7 @@ struct HostileCase
         arguments.insert(arguments.end(), {TEARDOWN_HOST, product.bundle, "terminate-both-first",
                                            "same-thread", "last-instance"});
         if (target.role == Role::events)
-            arguments.insert(arguments.end(), {"--wait-until-gone", path.toStdString()});
+            arguments.insert(arguments.end(), {"--wait-until-taken", path.toStdString()});
         return {arguments, home().getFullPathName().toStdString()};
     }
 };
