@@ -4,6 +4,7 @@
 #include "DeviceMetrics.h"
 #include "FormPostRequest.h"
 #include "JsonDocument.h"
+#include "RequestCuts.h"
 #include "ScopedFileLock.h"
 
 #include <juce_cryptography/juce_cryptography.h>
@@ -118,6 +119,13 @@ bool CountlyDestination::logBatchedEvents(const juce::Array<AnalyticsEvent>& eve
     sendPendingCrash();
 
     const bool delivered = sendRequests(events);
+    if (delivered) // the batch is the front of the queue, where the restored events are
+    {
+        const std::lock_guard<std::mutex> lock(restoredLock);
+        restored.removeSent(static_cast<size_t>(events.size()),
+                            std::chrono::steady_clock::now() +
+                                std::chrono::milliseconds(sentLockPatienceMilliseconds));
+    }
     retryDelay = delivered ? batchPeriodMilliseconds
                            : juce::jmin(retryDelay.load() * 2, maximumRetryDelayMilliseconds);
     setBatchPeriod(retryDelay.load());
@@ -159,17 +167,12 @@ void CountlyDestination::stopLoggingEvents()
 std::vector<juce::Array<CountlyDestination::AnalyticsEvent>>
 CountlyDestination::splitIntoRequests(const juce::Array<AnalyticsEvent>& events)
 {
+    const auto starts = findRequestStarts(events);
     std::vector<juce::Array<AnalyticsEvent>> parts;
-    bool partHasEnd = false;
-    for (const auto& event : events)
+    for (size_t part = 0; part < starts.size(); ++part)
     {
-        if (parts.empty() || (event.eventType == sessionBegin && partHasEnd))
-        {
-            parts.emplace_back();
-            partHasEnd = false;
-        }
-        parts.back().add(event);
-        partHasEnd = partHasEnd || event.eventType == sessionEnd;
+        const auto end = part + 1 < starts.size() ? starts[part + 1] : static_cast<size_t>(events.size());
+        parts.emplace_back(events.begin() + starts[part], static_cast<int>(end - starts[part]));
     }
     return parts;
 }
@@ -200,16 +203,20 @@ bool CountlyDestination::isAcceptableServer(const juce::URL& base)
 
 void CountlyDestination::saveUnloggedEvents(const std::deque<AnalyticsEvent>& events)
 {
-    // The worker has ended: the front of its last batch may have gone out already.
+    // The worker has ended: the front of its last batch may have gone out already. The front of the
+    // queue is what the worker took in as it started: that stays in the files it came from, which
+    // lose what went out, so only what came since is saved.
     const auto delivered =
         static_cast<size_t>(juce::jlimit(0, static_cast<int>(events.size()), eventsDelivered));
-    if (delivered == events.size())
-        return;
+    const std::lock_guard<std::mutex> lock(restoredLock);
+    const auto restoredLeft = restored.getEvents().size();
     juce::Result result = juce::Result::ok();
     try
     {
-        result = eventsFile.save({events.begin() + static_cast<std::ptrdiff_t>(delivered), events.end()},
-                                 saveDeadline);
+        restored.removeSent(std::min(delivered, restoredLeft), saveDeadline);
+        const auto firstUnsaved = static_cast<std::ptrdiff_t>(std::max(delivered, restoredLeft));
+        if (firstUnsaved < static_cast<std::ptrdiff_t>(events.size()))
+            result = eventsFile.save({events.begin() + firstUnsaved, events.end()}, saveDeadline);
     }
     catch (...)
     {
@@ -217,16 +224,16 @@ void CountlyDestination::saveUnloggedEvents(const std::deque<AnalyticsEvent>& ev
         result = juce::Result::fail("Out of memory");
     }
     if (result.failed())
-    {
-        juce::Logger::writeToLog("Failed to save analytics events. Reason:");
-        juce::Logger::writeToLog(result.getErrorMessage());
-    }
+        EventsFile::logSaveFailure(result);
 }
 
 void CountlyDestination::restoreUnloggedEvents(std::deque<AnalyticsEvent>& events)
 {
-    events = eventsFile.takeAll(std::chrono::steady_clock::now() +
-                                std::chrono::milliseconds(restoreLockPatienceMilliseconds));
+    auto taken = eventsFile.take(std::chrono::steady_clock::now() +
+                                 std::chrono::milliseconds(restoreLockPatienceMilliseconds));
+    events = taken.getEvents();
+    const std::lock_guard<std::mutex> lock(restoredLock);
+    restored = std::move(taken);
 }
 
 void CountlyDestination::sendPendingCrash()

@@ -2,6 +2,7 @@
 
 #include "EventsFile.h"
 #include "JsonValue.h"
+#include "TakenEvents.h"
 #include "UserIdentity.h"
 
 #include <juce_analytics/juce_analytics.h>
@@ -94,6 +95,9 @@ public:
     /** How long the worker waits for that lock to take in the stored events when it starts; they stay
         on disk for later if it cannot. */
     static constexpr int restoreLockPatienceMilliseconds = 2000;
+    /** How long the worker waits for that lock to take sent events out of the files it took in; they
+        stay there until the next batch went if it cannot. */
+    static constexpr int sentLockPatienceMilliseconds = 250;
 
 private:
     void saveUnloggedEvents(const std::deque<AnalyticsEvent>& events) override;
@@ -127,6 +131,11 @@ private:
 
     // Set by the destructor for the save that ends the stop.
     std::chrono::steady_clock::time_point saveDeadline;
+
+    // The stored events the worker took in as it started, at the front of the queue, and the files
+    // that hold them until they were sent. Locked, as logBatchedEvents is public.
+    std::mutex restoredLock;
+    TakenEvents restored;
 
     // Worker thread: how many events at the front of the batch went out before a later part of it
     // failed. JUCE offers the same batch again (with newer events after it), so they are skipped then,

@@ -1,14 +1,19 @@
 #include "EventsFile.h"
 
-#include "CountlyDestination.h"
+#include "FileReplacement.h"
 #include "JsonDocument.h"
+#include "RequestCuts.h"
 #include "ScopedFileLock.h"
+#include "TakenEvents.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <dirent.h>
+#include <fnmatch.h>
 #include <optional>
+#include <queue>
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -32,6 +37,94 @@ juce::StringPairArray parametersFromJson(const juce::Array<JsonValue>& pairs)
     for (const auto& pair : pairs)
         parameters.set(pair.getString("key", {}), pair.getString("value", {}));
     return parameters;
+}
+
+/** A JSON string as JUCE's formatter writes it (characters outside printable ASCII as \u escapes), save
+    that a control character with no short escape of JSON's own is written as \u00XX too, where JUCE
+    writes "\a" for a bell, which is no JSON. */
+void writeJsonString(juce::MemoryOutputStream& out, const juce::String& text)
+{
+    const auto writeEscape = [&](juce::uint32 unit)
+    { out << "\\u" << juce::String::toHexString(static_cast<int>(unit)).paddedLeft('0', 4); };
+    out << '"';
+    for (auto c = text.getCharPointer(); !c.isEmpty();)
+    {
+        const auto character = c.getAndAdvance();
+        switch (character)
+        {
+        case '"':
+            out << "\\\"";
+            break;
+        case '\\':
+            out << "\\\\";
+            break;
+        case '\b':
+            out << "\\b";
+            break;
+        case '\f':
+            out << "\\f";
+            break;
+        case '\t':
+            out << "\\t";
+            break;
+        case '\r':
+            out << "\\r";
+            break;
+        case '\n':
+            out << "\\n";
+            break;
+        default:
+            if (character >= 32 && character < 127)
+                out << static_cast<char>(character);
+            else if (character >= 0x10000)
+            {
+                // A surrogate pair, as in UTF-16.
+                writeEscape(0xd800 + ((static_cast<juce::uint32>(character) - 0x10000) >> 10));
+                writeEscape(0xdc00 + ((static_cast<juce::uint32>(character) - 0x10000) & 0x3ff));
+            }
+            else
+                writeEscape(static_cast<juce::uint32>(character));
+        }
+    }
+    out << '"';
+}
+
+/** "key"/"value" pairs, as an array member at the indentation of an event's members. */
+void writePairs(juce::MemoryOutputStream& out, const char* name, const juce::StringPairArray& pairs)
+{
+    out << "      \"" << name << "\": [";
+    if (pairs.size() == 0)
+    {
+        out << ']';
+        return;
+    }
+    out << "\r\n";
+    for (int i = 0; i < pairs.size(); ++i)
+    {
+        out << "        {\r\n          \"key\": ";
+        writeJsonString(out, pairs.getAllKeys()[i]);
+        out << ",\r\n          \"value\": ";
+        writeJsonString(out, pairs.getAllValues()[i]);
+        out << (i + 1 < pairs.size() ? "\r\n        },\r\n" : "\r\n        }\r\n");
+    }
+    out << "      ]";
+}
+
+/** One event as it stands in the file: an element of "events", in JUCE's multi-line form. */
+juce::String eventText(const EventsFile::Event& event)
+{
+    juce::MemoryOutputStream out;
+    out << "    {\r\n      \"name\": ";
+    writeJsonString(out, event.name);
+    out << ",\r\n      \"eventType\": " << event.eventType
+        << ",\r\n      \"timestamp\": " << static_cast<juce::int64>(event.timestamp) << ",\r\n";
+    writePairs(out, "parameters", event.parameters);
+    out << ",\r\n      \"userID\": ";
+    writeJsonString(out, event.userID);
+    out << ",\r\n";
+    writePairs(out, "userProperties", event.userProperties);
+    out << "\r\n    }";
+    return out.toString();
 }
 
 /** 32 random bits from the kernel, which any thread may ask at any time (juce::Random's shared
@@ -58,11 +151,12 @@ juce::String makeSeparateFileName()
            juce::String::toHexString(static_cast<int>(randomBits())).paddedLeft('0', 8) + ".json";
 }
 
-/** Whether `a` was logged before `b`. Every process of a machine stamps events with the same
-    millisecond counter, which wraps after 49 days: the difference tells, not the values. */
-bool loggedBefore(const EventsFile::Event& a, const EventsFile::Event& b)
+/** A key that orders events by when they were logged. Every process of a machine stamps events with
+    the same millisecond counter, which wraps after 49 days: so the key is the signed distance from a
+    reference event, which orders every event within 24 days of it as logged, wrap or not. */
+std::int64_t loggedOrderKey(juce::uint32 timestamp, juce::uint32 reference)
 {
-    return static_cast<std::int32_t>(a.timestamp - b.timestamp) < 0;
+    return static_cast<std::int32_t>(timestamp - reference);
 }
 } // namespace
 
@@ -73,84 +167,198 @@ EventsFile::EventsFile(const juce::File& analyticsFolder)
 
 juce::Array<juce::File> EventsFile::getSeparateFiles() const
 {
-    auto files = folder.findChildFiles(juce::File::findFiles, false, "events-*.json");
-    std::sort(files.begin(), files.end(),
-              [](const juce::File& a, const juce::File& b) { return a.getFileName() < b.getFileName(); });
+    // Names only, without a look at each file: the folder may hold thousands.
+    std::vector<std::string> names;
+    if (auto* directory = ::opendir(folder.getFullPathName().toRawUTF8()))
+    {
+        while (const auto* entry = ::readdir(directory))
+            if (::fnmatch("events-*.json", entry->d_name, FNM_PERIOD) == 0)
+                names.emplace_back(entry->d_name);
+        ::closedir(directory);
+    }
+    std::sort(names.begin(), names.end());
+    juce::Array<juce::File> files;
+    files.ensureStorageAllocated(static_cast<int>(names.size()));
+    for (const auto& name : names)
+        files.add(folder.getChildFile(juce::String::fromUTF8(name.c_str())));
     return files;
 }
 
-juce::Result EventsFile::save(const std::deque<Event>& events, std::chrono::steady_clock::time_point deadline) const
+juce::Result EventsFile::save(const std::deque<Event>& events,
+                              std::chrono::steady_clock::time_point deadline) const
 {
     ScopedFileLock lock(folder, deadline);
     if (!lock.isLocked())
     {
         // Another process holds the folder: these go beside the file, for whoever takes it next.
-        auto own = events;
-        keepNewest(own);
-        const auto separate = folder.getChildFile(makeSeparateFileName());
-        return JsonDocument(toJson(own)).writeToFile(separate);
+        juce::File written;
+        return writeKeptFile(events, written);
     }
     auto all = read(file);
     all.insert(all.end(), events.begin(), events.end());
-    keepNewest(all);
-    return JsonDocument(toJson(all)).writeToFile(file);
+    return write(file, std::move(all));
 }
 
 juce::Result EventsFile::save(const std::deque<Event>& events) const
 {
-    return save(events, std::chrono::steady_clock::now() + std::chrono::milliseconds(lockPatienceMilliseconds));
+    return save(events,
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(lockPatienceMilliseconds));
 }
 
-std::deque<EventsFile::Event> EventsFile::takeAll(std::chrono::steady_clock::time_point deadline) const
+juce::Result EventsFile::writeKeptFile(const std::deque<Event>& events, juce::File& written) const
 {
-    ScopedFileLock lock(folder, deadline);
-    if (!lock.isLocked())
-        return {};
-    std::vector<std::deque<Event>> sources{read(file)};
-    file.deleteFile();
-    for (const auto& separate : getSeparateFiles())
+    written = folder.getChildFile(makeSeparateFileName());
+    return write(written, events);
+}
+
+juce::Result EventsFile::write(const juce::File& target, std::deque<Event> events)
+{
+    const auto result = replaceFileWithText(target, toText(events));
+    if (result.failed())
+        return juce::Result::fail("Failed to write Json to disk at path " + target.getFullPathName());
+    return result;
+}
+
+juce::String EventsFile::toText(std::deque<Event>& events)
+{
+    constexpr size_t documentValues = 2;
+    constexpr size_t valuesOfAnEvent = 7;
+    constexpr size_t valuesOfAPair = 3;
+    const juce::String start = "{\r\n  \"events\": [", end = "\r\n  ]\r\n}";
+    const juce::String separator = ",\r\n";
+
+    // The newest events that one file may hold and still be read back: events read from a file that is
+    // none of ours may be far larger than ours.
+    std::vector<juce::String> texts;
+    auto values = documentValues;
+    auto bytes = static_cast<size_t>(start.getNumBytesAsUTF8() + end.getNumBytesAsUTF8());
+    for (auto event = events.rbegin(); event != events.rend() && texts.size() < maximumEvents; ++event)
     {
-        sources.push_back(read(separate));
-        separate.deleteFile();
+        auto text = eventText(*event);
+        const auto eventValues =
+            valuesOfAnEvent +
+            valuesOfAPair * static_cast<size_t>(event->parameters.size() + event->userProperties.size());
+        const auto eventBytes = static_cast<size_t>(text.getNumBytesAsUTF8() + separator.getNumBytesAsUTF8());
+        if (values + eventValues > readLimits.maximumValues ||
+            bytes + eventBytes > static_cast<size_t>(maximumFileBytes))
+            break;
+        values += eventValues;
+        bytes += eventBytes;
+        texts.push_back(std::move(text));
     }
-    auto events = mergeInLoggedOrder(sources);
-    keepNewest(events);
-    return events;
+    events.erase(events.begin(), events.end() - static_cast<std::ptrdiff_t>(texts.size()));
+
+    if (texts.empty())
+        return "{\r\n  \"events\": []\r\n}";
+    juce::MemoryOutputStream out(bytes);
+    out << start << "\r\n";
+    for (auto text = texts.rbegin(); text != texts.rend(); ++text)
+        out << *text << (text + 1 != texts.rend() ? separator : juce::String());
+    out << end;
+    return out.toString();
 }
 
-std::deque<EventsFile::Event> EventsFile::mergeInLoggedOrder(const std::vector<std::deque<Event>>& sources)
+TakenEvents EventsFile::take(std::chrono::steady_clock::time_point deadline) const
 {
-    // Each source cut into the parts that would go to the server as requests of their own.
-    std::vector<std::vector<juce::Array<Event>>> parts;
+    const ScopedFileLock folderLock(folder, deadline);
+    if (!folderLock.isLocked())
+        return {};
+
+    std::vector<std::deque<Event>> sources;
+    std::vector<TakenEvents::HeldFile> held;
+    // Reads one file, which stays where it is (or is renamed to `heldName`) under a lock of our own.
+    const auto takeIn = [&](const juce::File& candidate, const juce::File& heldName)
+    {
+        auto lock = std::make_unique<ScopedFileLock>(candidate);
+        if (!lock->isLocked() || !lock->pathStillNamesLockedFile())
+            return; // another take holds it, or it is gone
+        auto events = read(candidate);
+        if (events.empty())
+        {
+            candidate.deleteFile(); // unreadable (logged), or nothing in it to lose
+            return;
+        }
+        // Renamed, it stays out of the way of saves; a rename that fails leaves it to a later take.
+        if (heldName != candidate && !candidate.moveFileTo(heldName))
+            return;
+        sources.push_back(std::move(events));
+        held.push_back({heldName, std::move(lock)});
+    };
+
+    takeIn(file, folder.getChildFile(makeSeparateFileName()));
+
+    // The newest kept files, taken in oldest first so that parts logged at the same time keep the
+    // order the files were written in.
+    const auto kept = getSeparateFiles();
+    const auto firstTaken = juce::jmax(0, kept.size() - maximumKeptFilesPerTake);
+    for (int i = firstTaken; i < kept.size() && !juce::Thread::currentThreadShouldExit(); ++i)
+        takeIn(kept[i], kept[i]);
+
+    auto events = mergeInLoggedOrder(std::move(sources));
+    const auto merged = events.size();
+    keepNewest(events);
+    // Several files, or more than is kept, become one file that holds just what was taken, so that the
+    // folder never holds more than the newest events, however often takes meet a server that is gone.
+    // A take that is told to stop leaves that to the next one.
+    TakenEvents taken(folder, std::move(events), std::move(held));
+    if ((taken.getFiles().size() > 1 || taken.getEvents().size() < merged) &&
+        !juce::Thread::currentThreadShouldExit())
+        taken.rewriteHeldFiles();
+    return taken;
+}
+
+TakenEvents EventsFile::take() const
+{
+    return take(std::chrono::steady_clock::now() + std::chrono::milliseconds(lockPatienceMilliseconds));
+}
+
+std::deque<EventsFile::Event> EventsFile::mergeInLoggedOrder(std::vector<std::deque<Event>> sources)
+{
+    struct Part
+    {
+        size_t source;
+        size_t first; // index of its first event in its source
+        size_t end;
+        std::int64_t key; // when its first event was logged
+    };
+
+    std::vector<std::vector<size_t>> starts;
+    std::optional<juce::uint32> reference;
     for (const auto& source : sources)
     {
-        juce::Array<Event> events;
-        for (const auto& event : source)
-            events.add(event);
-        parts.push_back(CountlyDestination::splitIntoRequests(events));
+        starts.push_back(findRequestStarts(source));
+        if (!reference.has_value() && !source.empty())
+            reference = source.front().timestamp;
     }
+    const auto partOf = [&](size_t source, size_t index)
+    {
+        const auto& cuts = starts[source];
+        const auto first = cuts[index];
+        const auto end = index + 1 < cuts.size() ? cuts[index + 1] : sources[source].size();
+        return Part{source, first, end, loggedOrderKey(sources[source][first].timestamp, *reference)};
+    };
+
+    // The earliest part on top; of parts logged at the same time, the first source's.
+    const auto later = [](const Part& a, const Part& b)
+    { return a.key != b.key ? a.key > b.key : a.source > b.source; };
+    std::priority_queue<Part, std::vector<Part>, decltype(later)> nextParts(later);
+    std::vector<size_t> nextIndex(sources.size(), 0);
+    for (size_t source = 0; source < sources.size(); ++source)
+        if (!starts[source].empty())
+            nextParts.push(partOf(source, nextIndex[source]++));
 
     std::deque<Event> merged;
-    std::vector<size_t> next(parts.size(), 0);
-    for (;;)
+    while (!nextParts.empty())
     {
-        // The earliest next part; of parts logged at the same time, the first source's.
-        std::optional<size_t> earliest;
-        for (size_t source = 0; source < parts.size(); ++source)
-            if (next[source] < parts[source].size() &&
-                (!earliest.has_value() || loggedBefore(parts[source][next[source]].getFirst(),
-                                                       parts[*earliest][next[*earliest]].getFirst())))
-                earliest = source;
-        if (!earliest.has_value())
-            return merged;
-        const auto& part = parts[*earliest][next[*earliest]++];
-        merged.insert(merged.end(), part.begin(), part.end());
+        const auto part = nextParts.top();
+        nextParts.pop();
+        auto& events = sources[part.source];
+        std::move(events.begin() + static_cast<std::ptrdiff_t>(part.first),
+                  events.begin() + static_cast<std::ptrdiff_t>(part.end), std::back_inserter(merged));
+        if (nextIndex[part.source] < starts[part.source].size())
+            nextParts.push(partOf(part.source, nextIndex[part.source]++));
     }
-}
-
-std::deque<EventsFile::Event> EventsFile::takeAll() const
-{
-    return takeAll(std::chrono::steady_clock::now() + std::chrono::milliseconds(lockPatienceMilliseconds));
+    return merged;
 }
 
 std::deque<EventsFile::Event> EventsFile::read(const juce::File& source)
@@ -158,7 +366,7 @@ std::deque<EventsFile::Event> EventsFile::read(const juce::File& source)
     if (!source.existsAsFile())
         return {};
 
-    const JsonDocument document(source, maximumFileBytes);
+    const JsonDocument document(source, maximumFileBytes, readLimits);
     if (!document.wasOk())
     {
         juce::Logger::writeToLog("Failed to parse events");
@@ -166,6 +374,12 @@ std::deque<EventsFile::Event> EventsFile::read(const juce::File& source)
         return {};
     }
     return fromJson(document.getRoot());
+}
+
+void EventsFile::logSaveFailure(const juce::Result& result)
+{
+    juce::Logger::writeToLog("Failed to save analytics events. Reason:");
+    juce::Logger::writeToLog(result.getErrorMessage());
 }
 
 void EventsFile::keepNewest(std::deque<Event>& events)

@@ -197,7 +197,7 @@ TEST_F(AnalyticsControllerTest, NoInstanceWaitsForTheStopWhichEndsWithinItsBound
     EXPECT_EQ(events.getSeparateFiles().size(), 1) << "kept beside it, for a later start";
     otherProcess.reset();
     std::vector<int> types;
-    for (const auto& event : events.takeAll())
+    for (const auto& event : takeStoredEvents(folder))
         types.push_back(event.eventType);
     EXPECT_THAT(types, testing::ElementsAre(usageEvent, sessionBegin, sessionEnd, usageEvent));
 }

@@ -6,6 +6,7 @@
 #include "ScopedTemporaryHome.h"
 #include "StandInCountlyServer.h"
 #include "StoredConsent.h"
+#include "TakenEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,15 @@ public:
 private:
     RecordingDestination* recorder = new RecordingDestination; // owned by juce::Analytics
 };
+
+/** The events stored in the analytics folder `folder`, taken in for good (the files they were in go). */
+inline std::deque<Event> takeStoredEvents(const juce::File& folder)
+{
+    auto taken = quorindal::analytics::EventsFile(folder).take();
+    auto events = taken.getEvents();
+    taken.removeSent(events.size(), std::chrono::steady_clock::now());
+    return events;
+}
 
 inline Event makeEvent(const juce::String& name, int eventType, const juce::StringPairArray& parameters = {})
 {

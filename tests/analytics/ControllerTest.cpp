@@ -43,7 +43,7 @@ protected:
     std::deque<Event> takeStoredEvents() const
     {
         EXPECT_TRUE(quorindal::analytics::SharedCountlyDestination::waitForStoppingDestinations(5s));
-        return quorindal::analytics::EventsFile(quorindal::analytics::getAnalyticsFolder()).takeAll();
+        return analyticsTest::takeStoredEvents(quorindal::analytics::getAnalyticsFolder());
     }
 
     juce::String fileBytes(const juce::File& file) const

@@ -1,7 +1,9 @@
 #include "AnalyticsTestSupport.h"
 #include "CountlyDestination.h"
 #include "HeldLookup.h"
+#include "JsonDocument.h"
 #include "ScopedFileLock.h"
+#include "ScopedFileSizeLimit.h"
 
 #include <gmock/gmock.h>
 
@@ -591,6 +593,69 @@ TEST_F(CountlyDestinationWorkerTest, StoredEventsGoFirstOnceSendingIsAllowed)
     EXPECT_FALSE(eventsFile().exists());
 }
 
+TEST_F(CountlyDestinationWorkerTest, TakenEventsStayOnDiskWhenTheyCanNeitherBeSentNorSaved)
+{
+    for (const bool kept : {false, true})
+    {
+        const auto where = kept ? "in a kept file" : "in events.json";
+        std::deque<Event> stored;
+        for (int i = 0; i < 50; ++i)
+            stored.push_back(usageEvent("stored-" + juce::String(i)));
+        if (kept)
+        {
+            juce::File written;
+            ASSERT_TRUE(quorindal::analytics::EventsFile(folder()).writeKeptFile(stored, written).wasOk());
+        }
+        else
+            storeEvents(stored);
+
+        server.setReply(Reply::error);
+        const auto requestsBefore = server.getNumRequests();
+        auto destination = makeAllowedDestination();
+        ASSERT_TRUE(server.waitForRequests(requestsBefore + 1, 5s)) << where;
+        destination->logEvent(usageEvent("queued"));
+        {
+            // The disk is full when the stop saves what was not sent: what came since is lost, and
+            // logged, but what was on disk stays.
+            const ScopedFileSizeLimit fullDisk(0);
+            ScopedLogCapture log;
+            destination.reset();
+            EXPECT_TRUE(log.lines.contains("Failed to save analytics events. Reason:")) << where;
+        }
+        const auto left = takeStoredEvents(folder());
+        ASSERT_EQ(left.size(), 50u) << where;
+        EXPECT_EQ(left.front().name, "stored-0") << where;
+        EXPECT_EQ(left.back().name, "stored-49") << where;
+    }
+}
+
+TEST_F(CountlyDestinationWorkerTest, EachBatchSentLeavesTheTakenFilesAtOnce)
+{
+    std::deque<Event> stored;
+    for (int i = 0; i < 45; ++i)
+        stored.push_back(usageEvent("stored-" + juce::String(i)));
+    storeEvents(stored);
+
+    auto destination = makeAllowedDestination();
+    ASSERT_TRUE(server.waitForRequests(1, 5s));
+    server.setReply(Reply::hang);
+    ASSERT_TRUE(server.waitForRequests(2, 5s));
+
+    // The first batch went: should the process die now, only the rest is on disk.
+    const auto files = quorindal::analytics::EventsFile(folder()).getSeparateFiles();
+    ASSERT_EQ(files.size(), 1);
+    const quorindal::JsonDocument held(files[0], quorindal::analytics::EventsFile::maximumFileBytes);
+    const auto onDisk = quorindal::analytics::EventsFile::fromJson(held.getRoot());
+    ASSERT_EQ(onDisk.size(), 25u);
+    EXPECT_EQ(onDisk.front().name, "stored-20");
+
+    destination.reset();
+    server.releaseHungRequests();
+    const auto left = takeStoredEvents(folder());
+    ASSERT_EQ(left.size(), 25u) << "saved again when the destination stopped, and only once";
+    EXPECT_EQ(left.front().name, "stored-20");
+}
+
 /** Notes when the worker hands it each batch, on the worker's own clock. */
 class PacedDestination : public CountlyDestination
 {
@@ -651,7 +716,7 @@ TEST_F(CountlyDestinationWorkerTest, WithoutConsentTheQueueJoinsTheStoredEventsO
         destination->logEvent(usageEvent("queued"));
     }
     EXPECT_EQ(server.getNumRequests(), 0u);
-    const auto stored = quorindal::analytics::EventsFile(folder()).takeAll();
+    const auto stored = takeStoredEvents(folder());
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[0].name, "stored");
     EXPECT_EQ(stored[1].name, "queued");
@@ -676,7 +741,7 @@ TEST_F(CountlyDestinationWorkerTest, TheLastReferenceLetsGoAtOnceAndAHangingRequ
         std::chrono::milliseconds(CountlyDestination::stopBudgetMilliseconds)))
         << "the cancel ends the request within the bound a host waits";
 
-    const auto stored = quorindal::analytics::EventsFile(folder()).takeAll();
+    const auto stored = takeStoredEvents(folder());
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[0].name, "in-flight");
     EXPECT_EQ(stored[1].name, "queued");
@@ -735,7 +800,7 @@ TEST_F(CountlyDestinationWorkerTest, AStopWithoutTheFolderEndsWithinItsBoundAndK
     const quorindal::analytics::EventsFile events(folder());
     EXPECT_EQ(events.getSeparateFiles().size(), 1);
     otherProcess.reset();
-    const auto stored = events.takeAll();
+    const auto stored = takeStoredEvents(folder());
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[0].name, "stored");
     EXPECT_EQ(stored[1].name, "queued");
@@ -763,7 +828,7 @@ TEST_F(CountlyDestinationWorkerTest, WhatWentOutBeforeAFailureIsLeftOutOfTheSave
     ASSERT_TRUE(server.waitForRequests(2, 5s));
     destination.reset();
 
-    const auto stored = quorindal::analytics::EventsFile(folder()).takeAll();
+    const auto stored = takeStoredEvents(folder());
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].eventType, 1);
 }

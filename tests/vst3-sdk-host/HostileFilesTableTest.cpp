@@ -54,8 +54,8 @@ struct TargetFile
 
 const TargetFile targetFiles[] = {
     {"crash-log.json", "CrashLog", Role::crashLog, 64 * kibibyte},
-    {"events.json", "EventsJson", Role::events, 16 * kibibyte* kibibyte},
-    {keptEventsName, "KeptEvents", Role::events, 16 * kibibyte* kibibyte},
+    {"events.json", "EventsJson", Role::events, quorindal::analytics::EventsFile::maximumFileBytes},
+    {keptEventsName, "KeptEvents", Role::events, quorindal::analytics::EventsFile::maximumFileBytes},
     {"analytics.xml", "AnalyticsXml", Role::consent, 64 * kibibyte},
     {"user.id", "UserId", Role::userId, kibibyte},
 };
@@ -280,7 +280,7 @@ struct HostileCase
         arguments.insert(arguments.end(), {TEARDOWN_HOST, product.bundle, "terminate-both-first",
                                            "same-thread", "last-instance"});
         if (target.role == Role::events)
-            arguments.insert(arguments.end(), {"--wait-until-gone", path.toStdString()});
+            arguments.insert(arguments.end(), {"--wait-until-taken", path.toStdString()});
         return {arguments, home().getFullPathName().toStdString()};
     }
 };

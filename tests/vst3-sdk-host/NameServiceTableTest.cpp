@@ -8,6 +8,7 @@
 #include "AnalyticsParameters.h"
 #include "EventsFile.h"
 #include "HostRunTable.h"
+#include "TakenEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -131,7 +132,8 @@ TEST_P(NameServiceTableTest, TheLastInstanceGoesWithinItsBoundAndTheEventStays)
 
     // In events.json, or in a file of its own beside it when the folder was held.
     bool kept = false;
-    for (const auto& event : quorindal::analytics::EventsFile(lookup.analyticsFolder()).takeAll())
+    const auto taken = quorindal::analytics::EventsFile(lookup.analyticsFolder()).take();
+    for (const auto& event : taken.getEvents())
         kept = kept || event.name == unsentEvent;
     EXPECT_TRUE(kept) << lookup.name() << ": the event is lost\n" << host.getOutput();
 }

@@ -1,8 +1,8 @@
 // Makes a plug-in instance from a .vst3 bundle with the VST3 SDK's interfaces only, then tears it down
 // in the order given and prints how long each step took, the making included, one line each:
-// "<instance> <step> <ms> ms". With --wait-until-gone PATH it waits, before the teardown, until nothing
-// is at PATH any more (the plug-in took the file), and fails if something still is after 5 s. Exits 0
-// once every step returned.
+// "<instance> <step> <ms> ms". With --wait-until-taken PATH it waits, before the teardown, until the
+// plug-in took the file at PATH (nothing is there any more, or a lock is held on it), and fails if it
+// has not after 5 s. Exits 0 once every step returned.
 #include "HostContext.h"
 #include "PluginInstance.h"
 #include "PluginModule.h"
@@ -12,8 +12,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <thread>
 
 namespace
@@ -21,10 +23,10 @@ namespace
 using namespace ardix::sdkhost;
 
 constexpr char usage[] = "usage: vst3-teardown-host <bundle.vst3> <order> same-thread|other-thread "
-                         "last-instance|another-lives-on [--wait-until-gone PATH]\n"
+                         "last-instance|another-lives-on [--wait-until-taken PATH]\n"
                          "orders: terminate-both-first, component-released-first, "
                          "controller-terminated-first, controller-released-first\n";
-constexpr auto longestWaitUntilGone = std::chrono::seconds(5);
+constexpr auto longestWaitUntilTaken = std::chrono::seconds(5);
 
 std::unique_ptr<PluginInstance> makeInstance(const char* subject, const PluginModule& module,
                                              HostContext& context)
@@ -37,15 +39,30 @@ std::unique_ptr<PluginInstance> makeInstance(const char* subject, const PluginMo
     return instance;
 }
 
-/** True once nothing is at `path`, not even a link to nothing; false if something still is when the time
-    is up. */
-bool waitUntilGone(const char* path)
+/** Whether a lock is held on the file that `status` describes, as /proc/locks lists them: read, not
+    tried, as a lock of ours would keep the plug-in from the file. A line there reads
+    "1: FLOCK  ADVISORY  WRITE 4321 fe:00:10960869 0 EOF", the file named by its device and inode. */
+bool isLocked(const struct stat& status)
 {
-    const auto giveUp = std::chrono::steady_clock::now() + longestWaitUntilGone;
+    char device[64];
+    std::snprintf(device, sizeof device, " %02x:%02x:%llu ", ::major(status.st_dev), ::minor(status.st_dev),
+                  static_cast<unsigned long long>(status.st_ino));
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);)
+        if ((line + " ").find(device) != std::string::npos)
+            return true;
+    return false;
+}
+
+/** True once the file at `path` was taken: nothing is there, not even a link to nothing, or a lock is held
+    on it. False if neither is so when the time is up. */
+bool waitUntilTaken(const char* path)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + longestWaitUntilTaken;
     struct stat status
     {
     };
-    while (::lstat(path, &status) == 0)
+    while (::lstat(path, &status) == 0 && !isLocked(status))
     {
         if (std::chrono::steady_clock::now() >= giveUp)
             return false;
@@ -57,7 +74,7 @@ bool waitUntilGone(const char* path)
 
 int main(int argc, char** argv)
 {
-    const bool waits = argc == 7 && std::strcmp(argv[5], "--wait-until-gone") == 0;
+    const bool waits = argc == 7 && std::strcmp(argv[5], "--wait-until-taken") == 0;
     const bool argumentsComplete = argc == 5 || waits;
     const auto* order = argumentsComplete ? findTeardownOrder(argv[2]) : nullptr;
     const bool otherThread = argumentsComplete && std::strcmp(argv[3], "other-thread") == 0;
@@ -88,10 +105,10 @@ int main(int argc, char** argv)
         return 1;
 
     // Torn down either way, so that a plug-in that never took the file still shows how it goes.
-    const bool taken = !waits || waitUntilGone(argv[6]);
+    const bool taken = !waits || waitUntilTaken(argv[6]);
     if (!taken)
-        std::fprintf(stderr, "%s is still there after %d s\n", argv[6],
-                     static_cast<int>(longestWaitUntilGone.count()));
+        std::fprintf(stderr, "%s was not taken within %d s\n", argv[6],
+                     static_cast<int>(longestWaitUntilTaken.count()));
 
     const auto teardown = [&]
     {
