@@ -13,11 +13,12 @@ namespace quorindal::analytics
 /** The events that one take of the analytics folder read (EventsFile::take), and the files they came
     from.
 
-    The files stay on disk until what was taken has gone to the server or been saved elsewhere, so
-    that a process that dies, or a disk that is full, loses none of it. Meanwhile each file is held
-    by a lock of this object's own, which keeps every other take, in any process, from reading it
-    too; should the process die, the lock goes with it and the next take reads the files again. So
-    events are never lost, and at worst those of one batch are sent twice. */
+    The files stay on disk until what was taken has gone to the server, and lose each batch as it
+    goes, so that a process that dies, or a disk that is full, loses none of it: what is not sent by
+    the end stays in them for a later take. Meanwhile each file is held by a lock of this object's own,
+    which keeps every other take, in any process, from reading it too; should the process die, the lock
+    goes with it and the next take reads the files again. So events are never lost, and at worst those
+    of one batch are sent twice. */
 class TakenEvents
 {
 public:

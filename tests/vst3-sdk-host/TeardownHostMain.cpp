@@ -28,17 +28,6 @@ constexpr char usage[] = "usage: vst3-teardown-host <bundle.vst3> <order> same-t
                          "controller-terminated-first, controller-released-first\n";
 constexpr auto longestWaitUntilTaken = std::chrono::seconds(5);
 
-std::unique_ptr<PluginInstance> makeInstance(const char* subject, const PluginModule& module,
-                                             HostContext& context)
-{
-    std::string error;
-    std::unique_ptr<PluginInstance> instance;
-    runTimed(subject, "make", [&] { instance = PluginInstance::create(module, &context, error); });
-    if (instance == nullptr)
-        std::fprintf(stderr, "%s\n", error.c_str());
-    return instance;
-}
-
 /** Whether a lock is held on the file that `status` describes, as /proc/locks lists them: read, not
     tried, as a lock of ours would keep the plug-in from the file. A line there reads
     "1: FLOCK  ADVISORY  WRITE 4321 fe:00:10960869 0 EOF", the file named by its device and inode. */
@@ -98,9 +87,9 @@ int main(int argc, char** argv)
 
     // The other instance is made first and torn down last, in the usual order, as the module's last.
     std::unique_ptr<PluginInstance> other;
-    if (anotherLivesOn && (other = makeInstance("other", *module, context)) == nullptr)
+    if (anotherLivesOn && (other = makeTimed("other", *module, &context)) == nullptr)
         return 1;
-    auto measured = makeInstance("measured", *module, context);
+    auto measured = makeTimed("measured", *module, &context);
     if (measured == nullptr)
         return 1;
 
