@@ -252,6 +252,10 @@ TEST_F(AnalyticsPluginTest, TheLastInstanceGoesWithinTheStopBoundWhileAnotherPro
     EXPECT_EQ(request.field("events"),
               R"([{"key": "instance-end", "count": 1, "timestamp": 1700000000, "segmentation": null}])");
     EXPECT_FALSE(eventsFile().exists());
+    // The files it took in go once the server answered.
+    const auto answered = std::chrono::steady_clock::now() + 5s;
+    while (!separateEventFiles().isEmpty() && std::chrono::steady_clock::now() < answered)
+        std::this_thread::sleep_for(10ms);
     EXPECT_TRUE(separateEventFiles().isEmpty());
 }
 
