@@ -2,6 +2,7 @@
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 
+#include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
 #include <filesystem>
@@ -29,6 +30,15 @@ std::string sharedObjectOf(const std::string& bundle, std::string& error)
     return (folder / "Contents" / "x86_64-linux" / folder.stem()).string() + ".so";
 }
 } // namespace
+
+std::unique_ptr<PluginModule> PluginModule::loadReportingErrors(const std::string& bundle)
+{
+    std::string error;
+    auto module = load(bundle, error);
+    if (module == nullptr)
+        std::fprintf(stderr, "%s\n", error.c_str());
+    return module;
+}
 
 std::unique_ptr<PluginModule> PluginModule::load(const std::string& bundle, std::string& error,
                                                  SymbolScope scope)

@@ -24,6 +24,8 @@ public:
     /** Loads <bundle>/Contents/x86_64-linux/<bundle name>.so; null with `error` set when that fails. */
     static std::unique_ptr<PluginModule> load(const std::string& bundle, std::string& error,
                                               SymbolScope scope = SymbolScope::local);
+    /** The same for a host program: the error, if any, goes to standard error. */
+    static std::unique_ptr<PluginModule> loadReportingErrors(const std::string& bundle);
 
     /** Exits and unloads the module if the host has not. */
     ~PluginModule();

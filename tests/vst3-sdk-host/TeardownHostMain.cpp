@@ -77,13 +77,9 @@ int main(int argc, char** argv)
 
     // Declared first: the plug-in may hold the context until its module is unloaded.
     HostContext context;
-    std::string error;
-    auto module = PluginModule::load(argv[1], error);
+    auto module = PluginModule::loadReportingErrors(argv[1]);
     if (module == nullptr)
-    {
-        std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
-    }
 
     // The other instance is made first and torn down last, in the usual order, as the module's last.
     std::unique_ptr<PluginInstance> other;
